@@ -8,7 +8,10 @@
 
 namespace toolkit {
 
-// A font file loaded whole; glyphs are found through the offset table at byte 15.
+// A font file loaded whole; glyphs are found through the offset table at byte 15. The
+// bytes are not checked at load: drawing checks every offset, and a character whose
+// record or bitmap does not lie inside the file has no glyph (draws nothing, advance 0,
+// height 0).
 struct Font {
     std::vector<std::uint8_t> bytes;
 };
@@ -32,6 +35,10 @@ void set_text_fg(std::uint8_t color);
 void set_text_bg(std::uint8_t color);
 void set_text_style(std::int16_t style);
 
+// Draws one character with its top-left at (x, y) and returns its advance: 8 in the ROM
+// font, the glyph's width in a Font. Codes 128..255 lie outside both: the ROM font draws
+// nothing for them and advances 8, a Font draws nothing and advances 0. current_color is
+// left at the colour of the last pixel drawn.
 std::int16_t text_char(char c, std::int16_t x, std::int16_t y, const Font* font);
 void text_out(std::int16_t x, std::int16_t y, const char* s, const Font* font);
 void text_printf(std::int16_t x, std::int16_t y, const Font* font, const char* format, ...)
@@ -40,10 +47,13 @@ std::uint16_t text_height(const char* s, const Font* font);
 
 void set_cursor_shape(std::int16_t top, std::int16_t bottom);
 void blink_cursor();
-// The buffer holds the text; it is kept to at most max_length characters.
+// The one-line entry field in the ROM font; returns 1. Editing keeps the buffer to at most
+// max_length characters (longer contents are cut when editing starts); Escape gives back
+// the contents it came with. An empty or null allowed set allows every printable character.
 std::int16_t text_input(std::int16_t x, std::int16_t y, std::string& buffer, const char* allowed,
                         std::int16_t max_length);
 
+// None when the file is missing, cannot be read or holds more than 65,532 bytes.
 FontPtr load_font(const std::string& file_name);
 
 }  // namespace toolkit
