@@ -1,0 +1,21 @@
+#pragma once
+// The sprite bank: 1000 slots, the working palette and the slot row's position.
+#include <cstdint>
+
+#include "formats/sprite_file.h"
+#include "toolkit/palette.h"
+
+namespace app {
+
+struct BankState {
+    formats::SpriteTable sprites;
+    toolkit::Palette palette{};
+    std::int16_t current_slot = 1;
+    std::int16_t slot_count = 1000;
+    std::int16_t slider_x = 200;
+};
+
+BankState& bank();
+void reset_bank();
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+// Runs the real editor headless on a script, in a scratch directory of its own.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/png_reader.h"
+
+namespace e2e {
+
+struct RunResult {
+    int status = -1;
+    std::string out;    // standard output
+    std::string error;  // standard error
+    std::string tones;  // the tone log
+};
+
+class EditorRun {
+public:
+    EditorRun();
+    ~EditorRun();
+    EditorRun(const EditorRun&) = delete;
+    EditorRun& operator=(const EditorRun&) = delete;
+
+    // The scratch directory the editor runs in; scripts name their files relative to it.
+    const std::filesystem::path& dir() const { return dir_; }
+    std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+
+    // Runs `program` (the editor by default) with --headless, the script and a tone log,
+    // then the extra arguments.
+    RunResult run(const std::string& script, const std::vector<std::string>& arguments = {},
+                  const std::string& program = BRIMLO_BINARY) const;
+
+    // A snapshot the script wrote.
+    testing_support::RgbImage snapshot(const std::string& name) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Closes the title box that greets every start.
+inline constexpr const char* close_title = "click 160 100\n";
+// Presses the quit icon.
+inline constexpr const char* quit = "click 215 72\n";
+
+}  // namespace e2e
