@@ -37,7 +37,7 @@ std::string_view trim(std::string_view text) {
 
 // Takes the next blank-separated word off the front of `rest`.
 std::string_view take_word(std::string_view& rest) {
-    rest = trim(rest);
+    while (!rest.empty() && is_blank(rest.front())) rest.remove_prefix(1);
     std::size_t end = 0;
     while (end < rest.size() && !is_blank(rest[end])) ++end;
     std::string_view word = rest.substr(0, end);
@@ -56,8 +56,8 @@ std::vector<std::string_view> arguments_of(std::string_view rest) {
 // A file name runs to the end of the line or to a '#' after a blank.
 std::string_view file_name_of(std::string_view rest) {
     rest = trim(rest);
-    for (std::size_t i = 1; i < rest.size(); ++i)
-        if (rest[i] == '#' && is_blank(rest[i - 1])) return trim(rest.substr(0, i));
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (rest[i] == '#' && (i == 0 || is_blank(rest[i - 1]))) return trim(rest.substr(0, i));
     return rest;
 }
 
