@@ -5,26 +5,7 @@
 
 namespace app {
 
-// Drawing tools 1..11 on the canvas.
-void run_drawing_tool(std::int16_t tool);
-// Image commands and shift.
-void rotate_image();
-void mirror_image();
-void flip_image();
-void clear_image();
-void shift_image(int direction);
 // The bank.
-void store_slot();
-void fetch_slot();
-void step_slot(int step);
-void drag_slider_knob();
-void draw_thumbnails();
-void trim_sprites();
-void delete_all_sprites();
-void delete_slot();
-void insert_slot();
-void load_sprite_bank();
-void save_sprite_bank();
 void copy_sprites_dialog();
 void animation_dialog();
 // The palette editor, the picture screen and the text menu.
