@@ -181,8 +181,7 @@ struct OutputBuffer {
 class LzwDecoder {
 public:
     LzwDecoder(GifSource& file, int min_code_size, GifDescriptor& d)
-        : blocks_{file}, d_(d), tables_(decoder_tables()), clear_(1 << min_code_size),
-          min_code_size_(min_code_size) {
+        : blocks_{file}, d_(d), clear_(1 << min_code_size), min_code_size_(min_code_size) {
         width_ = d.width;
         rows_.height = d.height;
         rows_.interlaced = (d.image_flags & gif_interlaced_flag) != 0;
@@ -194,74 +193,86 @@ public:
 private:
     DataBlocks blocks_;
     GifDescriptor& d_;
-    DecoderTables& tables_;
     OutputBuffer out_;
     RowOrder rows_;
     std::size_t width_ = 0;
-    std::size_t pos_ = 0;
+    // The first byte of the line being decoded.
     std::size_t line_start_ = 0;
     const int clear_;
     const int min_code_size_;
 
-    void hand_out_lines();
-    void make_room();
-    std::size_t write_string(int code, std::size_t at);
+    std::size_t hand_out_lines(std::size_t pos);
+    std::size_t make_room(std::size_t pos, DecoderTables& tables);
 };
 
-// Passes every completed line to put_line; lines past the last row are dropped.
-void LzwDecoder::hand_out_lines() {
-    while (pos_ - line_start_ >= width_ && !rows_.done) {
+// Passes every completed line up to `pos` to put_line; lines past the last row are
+// dropped. Returns the position at which the next line will be complete.
+std::size_t LzwDecoder::hand_out_lines(std::size_t pos) {
+    while (pos - line_start_ >= width_ && !rows_.done) {
         if (d_.put_line) d_.put_line({out_.bytes + line_start_, width_}, static_cast<std::uint16_t>(rows_.y));
         rows_.advance();
         line_start_ += width_;
     }
-    if (rows_.done) line_start_ = pos_;
+    if (rows_.done) {
+        line_start_ = pos;
+        return out_.capacity;
+    }
+    return line_start_ + width_;
 }
 
-// Moves the unfinished line to the front of the buffer; strings that were only held in
-// the part dropped will be rebuilt from the chain when next used.
-void LzwDecoder::make_room() {
+// Moves the unfinished line to the front of the buffer and returns how far it moved.
+// Strings that were only held in the part dropped are rebuilt from the chain when next used.
+std::size_t LzwDecoder::make_room(std::size_t pos, DecoderTables& tables) {
     const std::size_t shift = line_start_;
-    std::memmove(out_.bytes, out_.bytes + shift, pos_ - shift);
-    pos_ -= shift;
+    std::memmove(out_.bytes, out_.bytes + shift, pos - shift);
     line_start_ = 0;
     const auto s = static_cast<std::int32_t>(shift);
     for (int code = clear_ + 2; code < max_codes; ++code) {
-        const std::int32_t moved = tables_.source[code] - s;
-        tables_.source[code] = moved < 0 ? -1 : moved;
+        const std::int32_t moved = tables.source[code] - s;
+        tables.source[code] = moved < 0 ? -1 : moved;
     }
+    return shift;
 }
 
-// Writes the string of a code already in the table at `at`; returns its length.
-std::size_t LzwDecoder::write_string(int code, std::size_t at) {
-    std::uint8_t* dst = out_.bytes + at;
-    if (code < clear_) {
+// Writes the string of a code already in the table at `dst`; returns its length.
+inline std::size_t write_string(DecoderTables& t, std::uint8_t* out, int clear, int code, std::size_t at) {
+    std::uint8_t* dst = out + at;
+    if (code < clear) {
         *dst = static_cast<std::uint8_t>(code);
         return 1;
     }
-    const std::size_t length = tables_.length[code];
-    const std::int32_t source = tables_.source[code];
+    const std::size_t length = t.length[code];
+    const std::int32_t source = t.source[code];
     if (source >= 0) {
-        copy_pieces(dst, out_.bytes + source, length);
+        copy_pieces(dst, out + source, length);
     } else {
         int c = code;
         for (std::size_t i = length - 1; i > 0; --i) {
-            dst[i] = tables_.suffix[c];
-            c = tables_.prefix[c];
+            dst[i] = t.suffix[c];
+            c = t.prefix[c];
         }
         dst[0] = static_cast<std::uint8_t>(c);
     }
-    tables_.source[code] = static_cast<std::int32_t>(at);
+    t.source[code] = static_cast<std::int32_t>(at);
     return length;
 }
 
+// The decoding loop keeps its state in locals: the output is written through byte
+// pointers, which may alias anything, so members would be reloaded after every store.
 int LzwDecoder::run() {
     if (!out_.allocate(width_, rows_.height)) return gif_memory_error;
-    for (int code = 0; code < clear_; ++code) tables_.length[code] = 1;
-    std::fill(std::begin(tables_.source), std::end(tables_.source), -1);
+    DecoderTables& t = decoder_tables();
+    const int clear = clear_;
+    for (int code = 0; code < clear; ++code) t.length[code] = 1;
+    std::fill(std::begin(t.source), std::end(t.source), -1);
 
-    const int end_code = clear_ + 1;
-    int next_free = clear_ + 2;
+    std::uint8_t* const out = out_.bytes;
+    const std::size_t room_limit = out_.capacity - output_slack;
+    std::size_t pos = 0;
+    std::size_t line_end = rows_.done ? out_.capacity : width_;
+
+    const int end_code = clear + 1;
+    int next_free = clear + 2;
     int code_size = min_code_size_ + 1;
     int limit = 1 << code_size;
     std::uint64_t mask = static_cast<std::uint64_t>(limit) - 1;
@@ -269,39 +280,76 @@ int LzwDecoder::run() {
     // Where the previous code's string starts; negative once it has left the buffer.
     std::int64_t old_at = 0;
 
+    // The previous string plus the first byte of the current one becomes the next code;
+    // the table stops growing at 4,096 codes and stays so until a clear code.
+    auto add_entry = [&](std::uint8_t first_byte) {
+        if (old_code < 0 || next_free >= max_codes) return;
+        t.prefix[next_free] = static_cast<std::uint16_t>(old_code);
+        t.suffix[next_free] = first_byte;
+        t.length[next_free] = static_cast<std::uint16_t>(t.length[old_code] + 1);
+        t.source[next_free] = old_at < 0 ? -1 : static_cast<std::int32_t>(old_at);
+        ++next_free;
+        if (next_free == limit && code_size < max_code_size) {
+            ++code_size;
+            limit <<= 1;
+            mask = static_cast<std::uint64_t>(limit) - 1;
+        }
+    };
+    // Before a string is written: room for the longest string behind `pos`.
+    auto keep_room = [&] {
+        if (pos <= room_limit) return;
+        const std::size_t shift = make_room(pos, t);
+        pos -= shift;
+        line_end -= shift;
+        old_at -= static_cast<std::int64_t>(shift);
+    };
+
     std::uint64_t bits = 0;
     int bit_count = 0;
-    std::size_t in = 0;
+    const std::uint8_t* in = blocks_.bytes;
+    const std::uint8_t* in_end = blocks_.bytes;
 
     for (;;) {
         if (bit_count < code_size) {
             for (;;) {
-                if (blocks_.filled - in >= load_padding) {
-                    bits |= load_64(blocks_.bytes + in) << bit_count;
-                    in += static_cast<std::size_t>(63 - bit_count) >> 3;
+                if (in_end - in >= static_cast<std::ptrdiff_t>(load_padding)) {
+                    bits |= load_64(in) << bit_count;
+                    in += (63 - bit_count) >> 3;
                     bit_count |= 56;
                 } else {
-                    while (bit_count <= 56 && in < blocks_.filled) {
-                        bits |= static_cast<std::uint64_t>(blocks_.bytes[in++]) << bit_count;
+                    while (bit_count <= 56 && in < in_end) {
+                        bits |= static_cast<std::uint64_t>(*in++) << bit_count;
                         bit_count += 8;
                     }
                 }
                 if (bit_count >= code_size) break;
-                if (!blocks_.gather(in)) return gif_unexpected_end;
-                in = 0;
+                if (!blocks_.gather(static_cast<std::size_t>(in - blocks_.bytes))) return gif_unexpected_end;
+                in = blocks_.bytes;
+                in_end = blocks_.bytes + blocks_.filled;
             }
         }
         const int code = static_cast<int>(bits & mask);
         bits >>= code_size;
         bit_count -= code_size;
 
+        if (code < clear) {
+            // A literal: the common case in noisy pictures.
+            keep_room();
+            out[pos] = static_cast<std::uint8_t>(code);
+            add_entry(static_cast<std::uint8_t>(code));
+            old_code = code;
+            old_at = static_cast<std::int64_t>(pos);
+            ++pos;
+            if (pos >= line_end) line_end = hand_out_lines(pos);
+            continue;
+        }
         if (code == end_code) {
             blocks_.skip_rest();
             return gif_ok;
         }
         if (code > next_free) return gif_bad_lzw_code;
-        if (code == clear_) {
-            next_free = clear_ + 2;
+        if (code == clear) {
+            next_free = clear + 2;
             code_size = min_code_size_ + 1;
             limit = 1 << code_size;
             mask = static_cast<std::uint64_t>(limit) - 1;
@@ -309,36 +357,22 @@ int LzwDecoder::run() {
             continue;
         }
 
-        if (pos_ + output_slack > out_.capacity) {
-            old_at -= static_cast<std::int64_t>(line_start_);
-            make_room();
-        }
-        const std::size_t at = pos_;
+        keep_room();
+        const std::size_t at = pos;
         if (code < next_free) {
-            pos_ += write_string(code, at);
+            pos += write_string(t, out, clear, code, at);
         } else {
+            // The code being defined right now: the previous string plus its own first byte.
             if (old_code < 0) return gif_bad_first_code;
-            const std::size_t length = write_string(old_code, at);
-            out_.bytes[at + length] = out_.bytes[at];
-            pos_ += length + 1;
+            const std::size_t length = write_string(t, out, clear, old_code, at);
+            out[at + length] = out[at];
+            pos += length + 1;
         }
 
-        if (next_free < max_codes && old_code >= 0) {
-            tables_.prefix[next_free] = static_cast<std::uint16_t>(old_code);
-            tables_.suffix[next_free] = out_.bytes[at];
-            tables_.length[next_free] = static_cast<std::uint16_t>(tables_.length[old_code] + 1);
-            tables_.source[next_free] = old_at < 0 ? -1 : static_cast<std::int32_t>(old_at);
-            ++next_free;
-            if (next_free == limit && code_size < max_code_size) {
-                ++code_size;
-                limit <<= 1;
-                mask = static_cast<std::uint64_t>(limit) - 1;
-            }
-        }
+        add_entry(out[at]);
         old_code = code;
         old_at = static_cast<std::int64_t>(at);
-
-        if (pos_ - line_start_ >= width_) hand_out_lines();
+        if (pos >= line_end) line_end = hand_out_lines(pos);
     }
 }
 
