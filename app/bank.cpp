@@ -9,4 +9,10 @@ BankState state;
 BankState& bank() { return state; }
 void reset_bank() { state = BankState{}; }
 
+void reset_ui_greys(toolkit::Palette& palette) {
+    toolkit::set_rgb(253, 60, 60, 60, palette);
+    toolkit::set_rgb(254, 45, 45, 45, palette);
+    toolkit::set_rgb(255, 30, 30, 30, palette);
+}
+
 }  // namespace app
