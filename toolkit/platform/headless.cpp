@@ -37,23 +37,10 @@ void HeadlessPlatform::set_graphics_mode() {
 }
 
 void HeadlessPlatform::set_dac(int first, int count, const std::uint8_t* rgb) {
-    if (rgb == nullptr) return;
-    const int begin = std::max(first, 0);
-    const int end = std::min(first + std::max(count, 0), 256);
-    for (int entry = begin; entry < end; ++entry)
-        for (int component = 0; component < 3; ++component)
-            dac_[std::size_t(entry) * 3 + component] = rgb[std::size_t(entry - first) * 3 + component] & 63;
+    store_dac_entries(dac_, first, count, rgb);
 }
 
-void HeadlessPlatform::read_dac(int first, int count, std::uint8_t* rgb) {
-    if (rgb == nullptr) return;
-    for (int i = 0; i < count; ++i) {
-        const int entry = first + i;
-        for (int component = 0; component < 3; ++component)
-            rgb[std::size_t(i) * 3 + component] =
-                entry >= 0 && entry < 256 ? dac_[std::size_t(entry) * 3 + component] : 0;
-    }
-}
+void HeadlessPlatform::read_dac(int first, int count, std::uint8_t* rgb) { load_dac_entries(dac_, first, count, rgb); }
 
 int HeadlessPlatform::mouse_reset() {
     mouse_.reset();
@@ -82,21 +69,18 @@ bool HeadlessPlatform::key_waiting() {
 
 std::uint8_t HeadlessPlatform::read_key() {
     for (begin_input_read(); keys_.empty(); begin_input_read()) skip_to_end_of_wait();
-    const KeyStroke key = keys_.front();
-    if (key.extended() && !extended_key_half_read_) {
-        extended_key_half_read_ = true;
-        return 0;
-    }
-    const std::uint8_t code = extended_key_half_read_ ? key.scan : key.character;
-    take_key();
+    const std::size_t keys_before = keys_.size();
+    const std::uint8_t code = keys_.take_character();
+    note_key_read(keys_before);
     return code;
 }
 
 std::uint16_t HeadlessPlatform::read_key_code() {
     for (begin_input_read(); keys_.empty(); begin_input_read()) skip_to_end_of_wait();
-    const KeyStroke key = keys_.front();
-    take_key();
-    return std::uint16_t(key.scan << 8 | key.character);
+    const std::size_t keys_before = keys_.size();
+    const std::uint16_t code = keys_.take_code();
+    note_key_read(keys_before);
+    return code;
 }
 
 void HeadlessPlatform::tone_on(unsigned frequency) {
@@ -157,7 +141,9 @@ void HeadlessPlatform::apply(const ScriptCommand& command) {
             held_buttons_ = command.buttons;
             pointer_change_unread_ = true;
             break;
-        case ScriptAction::keys: keys_.insert(keys_.end(), command.keys.begin(), command.keys.end()); break;
+        case ScriptAction::keys:
+            for (const KeyStroke& key : command.keys) keys_.push(key);
+            break;
         case ScriptAction::wait: wait_until_ = clock_ + command.ms; break;
         case ScriptAction::snapshot: write_snapshot(command.file); break;
         case ScriptAction::dac: write_dac(command.file); break;
@@ -189,10 +175,9 @@ void HeadlessPlatform::skip_to_end_of_wait() {
     if (keys_.empty() && clock_ + 1 < wait_until_) clock_ = wait_until_ - 1;
 }
 
-void HeadlessPlatform::take_key() {
-    keys_.pop_front();
-    extended_key_half_read_ = false;
-    note_progress();
+// A key counts as read once all of it is: an extended key after its scan code.
+void HeadlessPlatform::note_key_read(std::size_t keys_before) {
+    if (keys_.size() < keys_before) note_progress();
 }
 
 void HeadlessPlatform::write_snapshot(const std::string& file) {

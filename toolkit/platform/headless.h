@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "toolkit/platform.h"
 #include "toolkit/platform/mouse_driver.h"
 #include "toolkit/platform/script.h"
-#include "toolkit/platform/vga_default_palette.h"
+#include "toolkit/platform/vga_dac.h"
 
 namespace toolkit {
 
@@ -80,7 +79,7 @@ private:
     // Moves the clock to just before a running wait ends when nothing else can happen
     // until then, so blocking reads do not count through long waits one by one.
     void skip_to_end_of_wait();
-    void take_key();
+    void note_key_read(std::size_t keys_before);
     void write_snapshot(const std::string& file);
     void write_dac(const std::string& file);
     void log_tone(unsigned frequency, std::uint64_t ms);
@@ -93,8 +92,7 @@ private:
     MouseDriver mouse_;
     int held_buttons_ = 0;
     bool pointer_change_unread_ = false;
-    std::deque<KeyStroke> keys_;
-    bool extended_key_half_read_ = false;
+    KeyQueue keys_{SIZE_MAX};
 
     std::uint64_t clock_ = 0;
     std::size_t next_command_ = 0;

@@ -91,4 +91,35 @@ std::optional<KeyStroke> key_for_name(std::string_view name) {
     return std::nullopt;
 }
 
+bool KeyQueue::push(KeyStroke key) {
+    if (keys_.size() >= capacity_) return false;
+    keys_.push_back(key);
+    return true;
+}
+
+void KeyQueue::clear() {
+    keys_.clear();
+    extended_half_taken_ = false;
+}
+
+std::uint8_t KeyQueue::take_character() {
+    if (keys_.empty()) return 0;
+    const KeyStroke key = keys_.front();
+    if (key.extended() && !extended_half_taken_) {
+        extended_half_taken_ = true;
+        return 0;
+    }
+    keys_.pop_front();
+    extended_half_taken_ = false;
+    return key.extended() ? key.scan : key.character;
+}
+
+std::uint16_t KeyQueue::take_code() {
+    if (keys_.empty()) return 0;
+    const KeyStroke key = keys_.front();
+    keys_.pop_front();
+    extended_half_taken_ = false;
+    return std::uint16_t(key.scan << 8 | key.character);
+}
+
 }  // namespace toolkit

@@ -1,7 +1,9 @@
 #pragma once
 // The codes a PC keyboard delivers: the character code and the scan code of each key,
 // as the BIOS reports them on a US layout. Extended keys have character code 0.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string_view>
 
@@ -37,5 +39,29 @@ std::optional<KeyStroke> key_for_character(char c);
 // "Insert", "Home", "End", "PgUp", "PgDn", "Left", "Right", "Up", "Down", "F1".."F10",
 // in any case.
 std::optional<KeyStroke> key_for_name(std::string_view name);
+
+// The keys typed and not yet read, delivered as DOS and the BIOS deliver them.
+class KeyQueue {
+public:
+    explicit KeyQueue(std::size_t capacity) : capacity_(capacity) {}
+
+    // False, and the key is lost, when the queue is full.
+    bool push(KeyStroke key);
+    bool empty() const { return keys_.empty(); }
+    std::size_t size() const { return keys_.size(); }
+    void clear();
+
+    // A character code, or 0 and at the next take the scan code of an extended key;
+    // 0 when the queue is empty.
+    std::uint8_t take_character();
+    // Scan code << 8 | character code (0 for an extended key) of the next key, also of
+    // one whose 0 was already taken; 0 when the queue is empty.
+    std::uint16_t take_code();
+
+private:
+    std::size_t capacity_;
+    std::deque<KeyStroke> keys_;
+    bool extended_half_taken_ = false;
+};
 
 }  // namespace toolkit

@@ -1,4 +1,6 @@
-#include "toolkit/platform/vga_default_palette.h"
+#include "toolkit/platform/vga_dac.h"
+
+#include <algorithm>
 
 namespace toolkit {
 
@@ -46,5 +48,24 @@ constexpr DacTable default_palette = build_default_palette();
 }  // namespace
 
 const DacTable& vga_default_palette() { return default_palette; }
+
+void store_dac_entries(DacTable& dac, int first, int count, const std::uint8_t* rgb) {
+    if (rgb == nullptr) return;
+    const long long begin = std::max(first, 0);
+    const long long end = std::min(static_cast<long long>(first) + std::max(count, 0), 256LL);
+    for (long long entry = begin; entry < end; ++entry)
+        for (int component = 0; component < 3; ++component)
+            dac[std::size_t(entry) * 3 + component] = rgb[std::size_t(entry - first) * 3 + component] & 63;
+}
+
+void load_dac_entries(const DacTable& dac, int first, int count, std::uint8_t* rgb) {
+    if (rgb == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        const long long entry = static_cast<long long>(first) + i;
+        for (int component = 0; component < 3; ++component)
+            rgb[std::size_t(i) * 3 + component] =
+                entry >= 0 && entry < 256 ? dac[std::size_t(entry) * 3 + component] : 0;
+    }
+}
 
 }  // namespace toolkit
