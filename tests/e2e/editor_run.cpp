@@ -27,6 +27,20 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
+std::uint32_t start_color(int index) {
+    static const std::string palette = read_text(std::filesystem::path(BRIMLO_BUILD_DIR) / "default.pal");
+    if (palette.size() != 768 || index < 0 || index > 255) {
+        ADD_FAILURE() << "no start-up palette";
+        return 0;
+    }
+    std::uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        const auto v = static_cast<std::uint8_t>(palette[std::size_t(3 * index + c)]);
+        rgb = rgb << 8 | std::uint32_t((v << 2) | (v >> 4));
+    }
+    return rgb;
+}
+
 EditorRun::EditorRun() {
     std::string pattern = (std::filesystem::temp_directory_path() / "brimlo-e2e-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a scratch directory";

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real editor headless on a script, in a scratch directory of its own.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
 private:
     std::filesystem::path dir_;
 };
+
+// The snapshot colour of palette entry `index` of the generated start-up palette, packed as
+// 0xRRGGBB.
+std::uint32_t start_color(int index);
 
 // Closes the title box that greets every start.
 inline constexpr const char* close_title = "click 160 100\n";
