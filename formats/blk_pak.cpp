@@ -66,7 +66,7 @@ ReadResult decode_blk(std::span<const std::uint8_t> bytes) {
     ReadResult result = read_header_block(in);
     if (!result.block) return result;
     in.copy_to(result.block->pixel_span());
-    if (in.failed()) result.status = ReadStatus::partial;
+    if (in.failed() || in.remaining() > 0) result.status = ReadStatus::partial;
     return result;
 }
 

@@ -15,7 +15,7 @@ namespace formats {
 // How a read went. A picture or bank is delivered for `ok` and `partial` only.
 enum class ReadStatus {
     ok,               // read in full
-    partial,          // ended early or held unusable records; what could be read is delivered
+    partial,          // ended early, or held records or bytes it could not use; what could be read is delivered
     cannot_open,      // no such file, or it could not be read
     not_this_format,  // a signature or header field says it is some other kind of file
     bad_size,         // sizes no Block can hold: zero, above the Block limit, or a height above 255

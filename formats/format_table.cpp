@@ -16,6 +16,7 @@ ReadResult read_sprite_bank(std::span<const std::uint8_t> bytes, toolkit::Palett
     auto bank = std::make_unique<SpriteBank>();
     const ReadStatus status = decode_sprite_file(bytes, *bank);
     if (!delivered(status)) return {status, nullptr};
+    if (!bank->sprites[1]) return {ReadStatus::damaged, nullptr};
     pal = bank->palette;
     return {status, std::move(bank->sprites[1])};
 }

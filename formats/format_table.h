@@ -24,7 +24,8 @@ struct Format {
     std::vector<std::uint8_t> (*write)(const toolkit::Block& picture, const toolkit::Palette& pal);
 };
 
-// The sprite file stands in the table as a bank that holds one picture, in slot 1.
+// The sprite file stands in the table as a bank that holds one picture, in slot 1; a bank
+// without one there reads as `damaged`.
 std::span<const Format> format_table();
 
 }  // namespace formats

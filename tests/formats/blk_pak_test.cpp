@@ -160,11 +160,23 @@ TEST(BlkPakReaders, HeaderCutShortGivesNothing) {
     }
 }
 
-TEST(BlkReader, PixelsMissingFromTheFileAreZero) {
-    const formats::ReadResult r = formats::decode_blk(ByteBuilder().word(3).word(2).bytes({1, 2, 3, 4}).done());
-    EXPECT_EQ(r.status, ReadStatus::partial);
-    ASSERT_TRUE(r.block);
-    EXPECT_EQ(pixels_of(*r.block), (Bytes{1, 2, 3, 4, 0, 0}));
+TEST(BlkReader, FileLengthOtherThanTheHeaderSaysIsPartial) {
+    struct Case {
+        const char* name;
+        Bytes pixel_bytes;
+        Bytes pixels;
+    };
+    const Case cases[] = {
+        {"pixels missing are zero", {1, 2, 3, 4}, {1, 2, 3, 4, 0, 0}},
+        {"bytes after the picture are not read", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const formats::ReadResult r = formats::decode_blk(ByteBuilder().word(3).word(2).bytes(c.pixel_bytes).done());
+        EXPECT_EQ(r.status, ReadStatus::partial);
+        ASSERT_TRUE(r.block);
+        EXPECT_EQ(pixels_of(*r.block), c.pixels);
+    }
 }
 
 TEST(BlkPakFiles, FullScreenPictureRoundTrips) {
