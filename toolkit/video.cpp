@@ -44,7 +44,8 @@ void blit_clipped(int x, int y, PixelSource src, int src_x, int src_y, int width
         const std::uint8_t* from = src.pixels + std::size_t(src_y + row) * src.width + src_x;
         std::uint8_t* to = dest + std::size_t(y + row) * screen_width + x;
         if (!transparent) {
-            std::memcpy(to, from, std::size_t(width));
+            // Source and destination may be the same Surface (a screen-to-screen copy).
+            std::memmove(to, from, std::size_t(width));
             continue;
         }
         for (int i = 0; i < width; ++i)
