@@ -14,20 +14,29 @@ namespace {
 using ColorMap = std::array<std::uint8_t, 256>;
 
 ColorMap nearest_colors(const Palette& from, const Palette& to) {
+    // The candidates' components apart, so that one colour's distances to all 256 are
+    // computed side by side.
+    std::array<std::int32_t, 256> red;
+    std::array<std::int32_t, 256> green;
+    std::array<std::int32_t, 256> blue;
+    for (int j = 0; j < 256; ++j) {
+        red[j] = to[3 * j];
+        green[j] = to[3 * j + 1];
+        blue[j] = to[3 * j + 2];
+    }
     ColorMap map{};
     for (int i = 0; i < 256; ++i) {
-        int best = 0;
-        int best_distance = std::numeric_limits<int>::max();
-        for (int j = 0; j < 256; ++j) {
-            const int distance = std::abs(from[3 * i] - to[3 * j]) + std::abs(from[3 * i + 1] - to[3 * j + 1]) +
-                                 std::abs(from[3 * i + 2] - to[3 * j + 2]);
-            // Only a strictly closer candidate replaces the best, so ties keep the lowest index.
-            if (distance < best_distance) {
-                best_distance = distance;
-                best = j;
-            }
+        const std::int32_t r = from[3 * i];
+        const std::int32_t g = from[3 * i + 1];
+        const std::int32_t b = from[3 * i + 2];
+        // A key holds the distance above the candidate's index: the smallest key names the
+        // nearest candidate, the lowest-numbered of equally near ones.
+        std::int32_t best = std::numeric_limits<std::int32_t>::max();
+        for (std::int32_t j = 0; j < 256; ++j) {
+            const std::int32_t distance = std::abs(r - red[j]) + std::abs(g - green[j]) + std::abs(b - blue[j]);
+            best = std::min(best, distance << 8 | j);
         }
-        map[i] = static_cast<std::uint8_t>(best);
+        map[i] = static_cast<std::uint8_t>(best & 0xff);
     }
     return map;
 }
