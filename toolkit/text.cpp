@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "toolkit/file_io.h"
 #include "toolkit/input.h"
@@ -59,8 +60,8 @@ std::optional<std::uint8_t> color_for(bool set) {
     return rule == Paint::set_only ? std::nullopt : std::optional(state.text_bg);
 }
 
-// One glyph pixel; set_color comes first so that current_color ends at the colour of the
-// last pixel a character drew, as callers of the original expect.
+// One glyph pixel. set_color comes first, so current_color ends at the colour of the last
+// pixel a character drew; callers that draw shapes after text set their colour again.
 void paint_pixel(bool set, int x, int y, bool unclipped) {
     const auto color = color_for(set);
     if (!color) return;
@@ -105,10 +106,10 @@ std::optional<FontGlyph> find_glyph(const Font& font, char c) {
     const auto width = read_u16(font.bytes, *record);
     const auto height = read_u16(font.bytes, std::size_t(*record) + 2);
     if (!width || !height) return std::nullopt;
-    const FontGlyph glyph{*width, *height, std::clamp((*width + 7) / 8, 1, max_bytes_per_row), nullptr};
+    const int bytes_per_row = std::clamp((*width + 7) / 8, 1, max_bytes_per_row);
     const std::size_t bitmap_offset = std::size_t(*record) + glyph_header_bytes;
-    if (bitmap_offset + glyph.bitmap_bytes() > font.bytes.size()) return std::nullopt;
-    return FontGlyph{glyph.width, glyph.height, glyph.bytes_per_row, font.bytes.data() + bitmap_offset};
+    if (bitmap_offset + std::size_t(*height) * std::size_t(bytes_per_row) > font.bytes.size()) return std::nullopt;
+    return FontGlyph{*width, *height, bytes_per_row, font.bytes.data() + bitmap_offset};
 }
 
 bool bitmap_bit(const FontGlyph& glyph, std::size_t index) { return glyph.bitmap[index / 8] & (0x80 >> index % 8); }
@@ -320,9 +321,9 @@ std::int16_t text_input(std::int16_t x, std::int16_t y, std::string& buffer, con
                         std::int16_t max_length) {
     const std::string initial = buffer;
     Field field{buffer, static_cast<std::size_t>(std::max<std::int16_t>(max_length, 0))};
-    // The text ends at its first zero, as the field's C string did, and never runs past
-    // the room the caller gave it.
-    buffer.resize(std::min({std::strlen(buffer.c_str()), buffer.size(), field.max_length}));
+    // The text ends at its first zero byte, as a C string would, and never runs past the
+    // room the caller gave it.
+    buffer.resize(std::min(std::strlen(buffer.c_str()), field.max_length));
     mouse_hide();
     for (bool editing = true; editing;) {
         text_out(x, y, buffer.c_str(), nullptr);
