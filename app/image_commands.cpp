@@ -94,7 +94,9 @@ ShiftMoves shift_moves(std::int16_t direction) {
     }
 }
 
-toolkit::BlockPtr grab(const Rect& r) { return toolkit::grab_block(coord(r.x1), coord(r.y1), coord(r.x2), coord(r.y2)); }
+toolkit::BlockPtr grab(const Rect& r) {
+    return toolkit::grab_block(coord(r.x1), coord(r.y1), coord(r.x2), coord(r.y2));
+}
 
 void put(const Move& m, const toolkit::Block* b) { toolkit::put_block(coord(m.to_x), coord(m.to_y), b, 0); }
 
