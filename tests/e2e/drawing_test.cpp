@@ -81,20 +81,28 @@ void expect_same_region(const RgbImage& a, const RgbImage& b, int x1, int y1, in
         for (int y = y1; y <= y2; ++y) ASSERT_EQ(a.at(x, y), b.at(x, y)) << x << "," << y;
 }
 
-// The snapshot after the drawing, then the frame's corner set again in place, which redraws
-// the canvas from the work image, and a second snapshot. The stamp reads the buttons once
-// more before the dispatch draws the frame outline, so each snapshot waits for the main loop.
+// The snapshot after the drawing; then the frame's corner set again in place, which redraws
+// the canvas from the work image, and a second snapshot; then the sprite stored into its
+// slot (taken from the preview) and fetched back, and a third. The stamp reads the buttons
+// once more before the dispatch draws the frame outline, so each snapshot waits for the
+// main loop. Every frame of these tests has its top-left corner at (1, 1), where a fetch
+// puts it.
 string check_views(const Frame& f) {
-    return "wait 10\nsnapshot a.png\n" + move_frame_corner(f) + "wait 10\nsnapshot b.png\n";
+    return "wait 10\nsnapshot a.png\n" + move_frame_corner(f) + "wait 10\nsnapshot b.png\n" +
+           "click 170 124\nclick 145 124\nwait 10\nsnapshot c.png\n";
 }
 
-// The two snapshots of check_views: views agree and the work image holds what they show.
+// The snapshots of check_views: the views agree, and the work image and the stored sprite
+// hold what they show.
 RgbImage expect_sprite_consistent(const EditorRun& run, const Frame& f) {
     const RgbImage a = run.snapshot("a.png");
     const RgbImage b = run.snapshot("b.png");
+    const RgbImage c = run.snapshot("c.png");
     expect_views_agree(a, f);
     expect_same_region(a, b, 0, 0, 130, 130);
     expect_same_region(a, b, 236, 2, 299, 65);
+    expect_same_region(a, c, 0, 0, 130, 130);
+    expect_same_region(a, c, 235 + f.left, 1 + f.top, 235 + f.right, 1 + f.bottom);
     return a;
 }
 
