@@ -1,12 +1,25 @@
 #include "formats/gif_decoder.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "formats/gif_import.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/test_platform.h"
+#include "toolkit/input.h"
+#include "toolkit/palette.h"
+#include "toolkit/platform/headless.h"
+#include "toolkit/video.h"
 
 namespace {
 
@@ -486,6 +499,263 @@ TEST(GifDecoder, BeginPictureCanStopTheWalk) {
     formats::GifSource source{std::span<const std::uint8_t>(file)};
     EXPECT_EQ(formats::decode_gif_stream(source, d), formats::gif_memory_error);
     EXPECT_FALSE(decoded);
+}
+
+// The import, on a headless screen with scripted keys. Each case runs in a folder of its
+// own, with TMPDIR pointing at an empty folder inside it.
+class GifImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brimlo-gif-import-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::create_directory(dir_ / "tmp");
+        old_cwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        if (const char* t = std::getenv("TMPDIR")) old_tmpdir_ = t;
+        setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+        formats::reset_gif_import_state();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_cwd_);
+        if (old_tmpdir_) {
+            setenv("TMPDIR", old_tmpdir_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    static void write_file(const std::string& name, const Bytes& bytes) {
+        std::ofstream out(name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::int16_t import(const std::string& script, const std::string& name = "picture.bmp") {
+        testing_support::use_test_platform(script);
+        return formats::gif_import(name, palette_);
+    }
+    static const std::uint8_t* screen() { return toolkit::screen_pixels(); }
+    bool temp_folder_empty() const { return std::filesystem::is_empty(dir_ / "tmp"); }
+
+    std::filesystem::path dir_;
+    std::filesystem::path old_cwd_;
+    std::optional<std::string> old_tmpdir_;
+    toolkit::Palette palette_{};
+};
+
+std::uint8_t pattern_at(int x, int y) { return static_cast<std::uint8_t>(x * 3 + y * 5); }
+
+Bytes pattern_picture(int width, int height) {
+    Bytes pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = pattern_at(x, y);
+    return pixels;
+}
+
+Bytes pattern_gif(std::uint16_t width, std::uint16_t height) {
+    return single_image_gif(width, height, lzw_encode(pattern_picture(width, height), 8), 8);
+}
+
+// The screen shows the picture from (left, top) on; outside it colour 0.
+void expect_view(const std::uint8_t* screen, int left, int top, int width, int height) {
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const bool inside = left + x < width && top + y < height;
+            const std::uint8_t expected = inside ? pattern_at(left + x, top + y) : 0;
+            if (screen[y * 320 + x] != expected && wrong++ < 3)
+                ADD_FAILURE() << "screen (" << x << ", " << y << ") is " << int(screen[y * 320 + x]) << ", not "
+                              << int(expected);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(GifImportNames, ReplaceExtension) {
+    const struct {
+        const char* name;
+        const char* result;
+    } cases[] = {
+        {"PICTURE.BMP", "PICTURE.GIF"},
+        {"picture", "picture.GIF"},
+        {"a.b.c", "a.GIF"},
+        {"dir.x/pic.bmp", "dir.GIF"},
+        {"../pic.gif", ".GIF"},
+        {"", ".GIF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formats::replace_extension(c.name, "GIF"), c.result) << c.name;
+}
+
+TEST_F(GifImport, MissingFileDrawsNothing) {
+    testing_support::use_test_platform("");
+    toolkit::clear_surface(7);
+    EXPECT_EQ(formats::gif_import("absent.bmp", palette_), formats::gif_import_not_opened);
+    EXPECT_TRUE(std::all_of(screen(), screen() + 64000, [](std::uint8_t p) { return p == 7; }));
+}
+
+TEST_F(GifImport, KeysMoveTheViewOverALargePicture) {
+    write_file("picture.GIF", pattern_gif(640, 480));
+    const struct {
+        const char* script;
+        int left;
+        int top;
+    } cases[] = {
+        {"key Enter", 0, 0},
+        {"key Right\nwait 5\nkey Enter", 32, 0},
+        {"key Right\nwait 5\nkey Right\nwait 5\nkey Left\nwait 5\nkey Enter", 32, 0},
+        {"key End\nwait 5\nkey Enter", 320, 280},
+        {"key End\nwait 5\nkey Home\nwait 5\nkey Enter", 0, 0},
+        {"key Down\nwait 5\nkey Down\nwait 5\nkey Up\nwait 5\nkey Enter", 0, 32},
+        {"key Left\nwait 5\nkey Up\nwait 5\nkey Enter", 0, 0},
+        // Eleven steps right end at the last full screen, 320.
+        {"key Right\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\n"
+         "key Right\nkey Right\nwait 5\nkey Enter",
+         320, 0},
+        // Keys that wait together are applied together: an Enter last in a batch ends the
+        // view before the Right before it is drawn ...
+        {"key Right\nkey Enter", 0, 0},
+        // ... and an Enter with a key after it does not end it.
+        {"key Enter\nkey Right\nwait 5\nkey Enter", 32, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(import(c.script), formats::gif_import_shown);
+        EXPECT_EQ(formats::gif_import_state().walk_result, formats::gif_ok);
+        expect_view(screen(), c.left, c.top, 640, 480);
+        EXPECT_FALSE(toolkit::key_pressed());
+    }
+}
+
+TEST_F(GifImport, SmallPictureStaysAtTheTopLeftWithItsPalette) {
+    const Bytes gif = GifBuilder()
+                          .header(100, 50, 4, 9)
+                          .image({100, 50, 0, {}, 8, lzw_encode(pattern_picture(100, 50), 8)})
+                          .trailer()
+                          .bytes();
+    write_file("picture.GIF", gif);
+    // A DAC entry beyond the GIF's sixteen colours keeps its value.
+    const std::uint8_t kept[3] = {1, 2, 3};
+    testing_support::use_test_platform("key End\nwait 5\nkey Right\nwait 5\nkey Down\nwait 5\nkey Enter");
+    toolkit::set_palette(200, 200, kept);
+    EXPECT_EQ(formats::gif_import("picture.bmp", palette_), formats::gif_import_shown);
+    expect_view(screen(), 0, 0, 100, 50);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(palette_[i * 3], i >> 2);
+        EXPECT_EQ(palette_[i * 3 + 1], (255 - i) >> 2);
+        EXPECT_EQ(palette_[i * 3 + 2], static_cast<std::uint8_t>(i * 3) >> 2);
+    }
+    EXPECT_EQ(palette_[600], 1);
+    EXPECT_EQ(palette_[602], 3);
+    std::uint8_t dac[768];
+    toolkit::read_palette(0, 255, dac);
+    EXPECT_TRUE(std::equal(dac, dac + 768, palette_.begin()));
+    const auto* headless = dynamic_cast<const toolkit::HeadlessPlatform*>(&toolkit::platform());
+    ASSERT_NE(headless, nullptr);
+    EXPECT_EQ(headless->border(), 9);
+}
+
+TEST_F(GifImport, InterlacedPictureIsShownInRowOrder) {
+    // Rows 0, 2, 1 arrive in that order; on screen they stand in picture order.
+    write_file("picture.GIF",
+               single_image_gif(3, 3, lzw_encode({10, 11, 12, 30, 31, 32, 20, 21, 22}, 8), 8, formats::gif_interlaced_flag));
+    import("key Enter");
+    const std::uint8_t* s = screen();
+    EXPECT_EQ((Bytes{s[0], s[1], s[2], s[320], s[321], s[322], s[640], s[641], s[642], s[3], s[960]}),
+              (Bytes{10, 11, 12, 20, 21, 22, 30, 31, 32, 0, 0}));
+}
+
+TEST_F(GifImport, AnExtensionWaitsForAKeyBeforeThePicture) {
+    const Bytes data = lzw_encode(pattern_picture(40, 30), 8);
+    write_file("picture.GIF",
+               GifBuilder().header(40, 30, 8).extension(0xF9, {{0, 10, 0, 0}}).image({40, 30, 0, {}, 8, data}).trailer().bytes());
+    // The snapshot is taken at the first key read: the extension's, on a cleared screen.
+    const std::string snapshot = (dir_ / "at_extension.png").string();
+    EXPECT_EQ(import("snapshot " + snapshot + "\nkey x\nkey Enter"), formats::gif_import_shown);
+    expect_view(screen(), 0, 0, 40, 30);
+    const auto image = testing_support::read_png(snapshot);
+    ASSERT_TRUE(image.has_value());
+    bool uniform = true;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) uniform = uniform && image->at(x, y) == image->at(0, 0);
+    EXPECT_TRUE(uniform);
+}
+
+TEST_F(GifImport, TheTemporaryFileNeitherTouchesUserFilesNorStays) {
+    write_file("gif.$$$", {'m', 'i', 'n', 'e'});
+    write_file("picture.GIF", pattern_gif(330, 210));
+    EXPECT_EQ(import("key Enter"), formats::gif_import_shown);
+    expect_view(screen(), 0, 0, 330, 210);
+    EXPECT_EQ(std::filesystem::file_size("gif.$$$"), 4u);
+    EXPECT_TRUE(temp_folder_empty());
+    // Nor on the way out of a refused picture.
+    write_file("wide.GIF", pattern_gif(2979, 2));
+    import("", "wide");
+    EXPECT_EQ(formats::gif_import_state().walk_result, formats::gif_memory_error);
+    EXPECT_TRUE(temp_folder_empty());
+}
+
+TEST_F(GifImport, WidthLimit) {
+    // 2,978 columns are shown; one more is refused before any view, leaving the message
+    // panel on the screen.
+    write_file("edge.GIF", pattern_gif(2978, 3));
+    EXPECT_EQ(import("key End\nwait 5\nkey Enter", "edge"), formats::gif_import_shown);
+    EXPECT_EQ(formats::gif_import_state().walk_result, formats::gif_ok);
+    expect_view(screen(), 2978 - 320, 0, 2978, 3);
+
+    write_file("wide.GIF", pattern_gif(2979, 3));
+    EXPECT_EQ(import("", "wide"), formats::gif_import_shown);
+    EXPECT_EQ(formats::gif_import_state().walk_result, formats::gif_memory_error);
+    EXPECT_EQ(screen()[15 * 320 + 5], 1);  // the progress bar's frame
+    EXPECT_EQ(screen()[15 * 320 + 6], 1);
+}
+
+TEST_F(GifImport, DamagedFilesEndTheWalkAfterOneView) {
+    CodeWriter bad_first;
+    bad_first.put(256, 9);
+    bad_first.put(258, 9);
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* script;
+        int result;
+        bool panel_left;
+    } cases[] = {
+        {"first code is the next free slot", single_image_gif(4, 4, bad_first.finish(), 8), "key Enter",
+         formats::gif_bad_first_code, false},
+        {"minimum code size 9", single_image_gif(4, 4, lzw_encode(Bytes(16, 1), 8), 9), "key Enter",
+         formats::gif_bad_symbol_size, false},
+        {"not a GIF", Bytes{'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "", formats::gif_bad_file, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file("picture.GIF", c.file);
+        EXPECT_EQ(import(c.script), formats::gif_import_shown);
+        EXPECT_EQ(formats::gif_import_state().walk_result, c.result);
+        EXPECT_EQ(screen()[15 * 320 + 5] == 1, c.panel_left);
+        EXPECT_FALSE(toolkit::key_pressed());
+        EXPECT_TRUE(temp_folder_empty());
+    }
+}
+
+TEST_F(GifImport, EachImageIsShownInTurnFromAnEmptyLineGroup) {
+    // 25 rows leave five lines in the group at the end of the first image; the second
+    // image must not start with them.
+    const Bytes first = pattern_picture(10, 25);
+    Bytes local(3 * 16);
+    for (std::size_t i = 0; i < local.size(); ++i) local[i] = static_cast<std::uint8_t>(4 * i);
+    const Bytes gif = GifBuilder()
+                          .header(20, 30, 8)
+                          .image({10, 25, 0, {}, 8, lzw_encode(first, 8)})
+                          .image({10, 12, 0x83, local, 8, lzw_encode(pattern_picture(10, 12), 8)})
+                          .trailer()
+                          .bytes();
+    write_file("picture.GIF", gif);
+    EXPECT_EQ(import("key Enter\nwait 5\nkey Enter"), formats::gif_import_shown);
+    EXPECT_EQ(formats::gif_import_state().walk_result, formats::gif_ok);
+    expect_view(screen(), 0, 0, 10, 12);
+    EXPECT_EQ(formats::gif_import_state().progress_lines, 37u);
+    EXPECT_EQ(palette_[3 * 15 + 2], (4 * 47) >> 2);
 }
 
 }  // namespace
