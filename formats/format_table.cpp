@@ -29,10 +29,14 @@ std::vector<std::uint8_t> write_sprite_bank(const toolkit::Block& picture, const
 }
 
 ReadResult read_blk(std::span<const std::uint8_t> bytes, toolkit::Palette&) { return decode_blk(bytes); }
-std::vector<std::uint8_t> write_blk(const toolkit::Block& picture, const toolkit::Palette&) { return encode_blk(picture); }
+std::vector<std::uint8_t> write_blk(const toolkit::Block& picture, const toolkit::Palette&) {
+    return encode_blk(picture);
+}
 
 ReadResult read_pak(std::span<const std::uint8_t> bytes, toolkit::Palette&) { return decode_pak(bytes); }
-std::vector<std::uint8_t> write_pak(const toolkit::Block& picture, const toolkit::Palette&) { return encode_pak(picture); }
+std::vector<std::uint8_t> write_pak(const toolkit::Block& picture, const toolkit::Palette&) {
+    return encode_pak(picture);
+}
 
 // Through a header of their own, so that the table leaves the shared header record alone.
 ReadResult read_pcx(std::span<const std::uint8_t> bytes, toolkit::Palette& pal) {

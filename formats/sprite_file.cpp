@@ -19,7 +19,9 @@ constexpr std::uint16_t leading_word = 3;
 constexpr int largest_sprite_width = toolkit::screen_width;
 constexpr int largest_sprite_height = toolkit::screen_height;
 
-std::uint8_t fold_case(std::uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c; }
+std::uint8_t fold_case(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+}
 
 bool signature_matches(const std::array<std::uint8_t, signature.size()>& found) {
     for (std::size_t i = 0; i < signature.size(); ++i)

@@ -55,7 +55,9 @@ TEST(PakWriter, EncodesRowsInRunsAndLiteralBlocks) {
         {"long run", repeated(300, 5), {0xFF, 0x05, 0x2D, 0x05}},
         {"run of exactly 256", repeated(256, 9), {0xFF, 0x09, 0x01, 0x09}},
         {"long literal", no_pairs,
-         concat({{0x00, 0xFF}, Bytes(no_pairs.begin(), no_pairs.begin() + 255), {0x00, 0x2D},
+         concat({{0x00, 0xFF},
+                 Bytes(no_pairs.begin(), no_pairs.begin() + 255),
+                 {0x00, 0x2D},
                  Bytes(no_pairs.begin() + 255, no_pairs.end())})},
         {"single pixel", {200}, {0x01, 200}},
         {"literal then pair at the end", {1, 2, 3, 3}, {0x00, 0x02, 0x01, 0x02, 0x02, 0x03}},
@@ -63,7 +65,8 @@ TEST(PakWriter, EncodesRowsInRunsAndLiteralBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pak_tokens(c.row), c.tokens);
-        const formats::ReadResult back = formats::decode_pak(formats::encode_pak(*block_of(int(c.row.size()), 1, c.row)));
+        const formats::ReadResult back =
+            formats::decode_pak(formats::encode_pak(*block_of(int(c.row.size()), 1, c.row)));
         EXPECT_EQ(back.status, ReadStatus::ok);
         ASSERT_TRUE(back.block);
         EXPECT_EQ(pixels_of(*back.block), c.row);
@@ -123,19 +126,17 @@ TEST(BlkPakReaders, RefuseSizesNoBlockHolds) {
     };
     const Case cases[] = {
         {256, 256, ReadStatus::bad_size},  // 65,540 bytes, 4 in 16 bits
-        {0, 5, ReadStatus::bad_size},
-        {5, 0, ReadStatus::bad_size},
+        {0, 5, ReadStatus::bad_size},         {5, 0, ReadStatus::bad_size},
         {1, 256, ReadStatus::bad_size},  // the Block header keeps one height byte
-        {65535, 65535, ReadStatus::bad_size},
-        {65529, 1, ReadStatus::bad_size},
-        {257, 255, ReadStatus::bad_size},
-        {65528, 1, ReadStatus::ok},
+        {65535, 65535, ReadStatus::bad_size}, {65529, 1, ReadStatus::bad_size},
+        {257, 255, ReadStatus::bad_size},     {65528, 1, ReadStatus::ok},
         {256, 255, ReadStatus::ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         const std::size_t pixels = std::size_t(c.width) * c.height;
-        const Bytes blk = ByteBuilder().word(c.width).word(c.height).fill(c.expected == ReadStatus::ok ? pixels : 0, 3).done();
+        const Bytes blk =
+            ByteBuilder().word(c.width).word(c.height).fill(c.expected == ReadStatus::ok ? pixels : 0, 3).done();
         const formats::ReadResult r = formats::decode_blk(blk);
         EXPECT_EQ(r.status, c.expected);
         EXPECT_EQ(r.block != nullptr, c.expected == ReadStatus::ok);
@@ -145,7 +146,8 @@ TEST(BlkPakReaders, RefuseSizesNoBlockHolds) {
         }
         ByteBuilder pak;
         pak.word(c.width).word(c.height);
-        for (std::size_t left = pixels; left > 0 && c.expected == ReadStatus::ok; left -= std::min<std::size_t>(left, 255))
+        for (std::size_t left = pixels; left > 0 && c.expected == ReadStatus::ok;
+             left -= std::min<std::size_t>(left, 255))
             pak.bytes({std::uint8_t(std::min<std::size_t>(left, 255)), 3});
         pak.bytes({0, 1});
         EXPECT_EQ(formats::decode_pak(pak.done()).status, c.expected);
@@ -189,7 +191,8 @@ TEST(BlkPakFiles, FullScreenPictureRoundTrips) {
     ASSERT_EQ(blk.size(), 64004u);
     EXPECT_EQ(Bytes(blk.begin(), blk.begin() + 4), (Bytes{0x40, 0x01, 0xC8, 0x00}));
 
-    for (const formats::ReadResult& r : {formats::load_blk(dir.file("pic.blk")), formats::load_pak(dir.file("pic.pak"))}) {
+    for (const formats::ReadResult& r :
+         {formats::load_blk(dir.file("pic.blk")), formats::load_pak(dir.file("pic.pak"))}) {
         EXPECT_EQ(r.status, ReadStatus::ok);
         ASSERT_TRUE(r.block);
         EXPECT_EQ(r.block->width(), 320);

@@ -73,7 +73,8 @@ TEST(CelReader, PaletteIsTakenEvenWhenThePictureIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         toolkit::Palette pal{};
-        const formats::ReadResult r = formats::decode_cel(cel_file(0x9119, c.width, c.height, palette_bytes(ramp_palette()), {}), pal);
+        const formats::ReadResult r =
+            formats::decode_cel(cel_file(0x9119, c.width, c.height, palette_bytes(ramp_palette()), {}), pal);
         EXPECT_EQ(r.status, ReadStatus::bad_size);
         EXPECT_FALSE(r.block);
         EXPECT_EQ(pal, ramp_palette());

@@ -61,7 +61,8 @@ inline toolkit::BlockPtr block_of(int width, int height, const Bytes& pixels) {
 inline toolkit::BlockPtr patterned_block(int width, int height) {
     Bytes pixels;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint8_t>(x < width / 3 ? y : (x * 37 + y * 11) % 256));
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(static_cast<std::uint8_t>(x < width / 3 ? y : (x * 37 + y * 11) % 256));
     return block_of(width, height, pixels);
 }
 

@@ -28,7 +28,13 @@ ByteBuilder pcx_header(std::uint16_t width, std::uint16_t height, std::uint8_t p
                        std::uint16_t bytes_per_line = 0) {
     ByteBuilder b;
     b.bytes({10, 5, 1, bits}).word(0).word(0).word(std::uint16_t(width - 1)).word(std::uint16_t(height - 1));
-    b.word(72).word(72).fill(48, 0).bytes({0, planes}).word(bytes_per_line ? bytes_per_line : width).word(1).fill(58, 0);
+    b.word(72)
+        .word(72)
+        .fill(48, 0)
+        .bytes({0, planes})
+        .word(bytes_per_line ? bytes_per_line : width)
+        .word(1)
+        .fill(58, 0);
     return b;
 }
 
@@ -81,7 +87,8 @@ TEST(PcxWriter, EncodesRowsAsTheEncoderCountsThem) {
 }
 
 TEST(PcxWriter, LastRowEndsAtTheBlocksEnd) {
-    const Bytes file = formats::encode_pcx(*block_of(4, 1, {5, 5, 5, 5}), ramp_palette(), formats::default_pcx_header());
+    const Bytes file =
+        formats::encode_pcx(*block_of(4, 1, {5, 5, 5, 5}), ramp_palette(), formats::default_pcx_header());
     EXPECT_EQ(Bytes(file.begin() + header_bytes, file.end() - palette_bytes), (Bytes{0xC3, 0x05, 0x05}));
 }
 
@@ -120,7 +127,8 @@ TEST(PcxReader, RefusesOtherKindsOfPictures) {
     Bytes x_min_after_x_max = pcx_header(3, 1).bytes({1, 2, 3}).bytes(palette_tail(4)).done();
     x_min_after_x_max[4] = 5;
     const Case cases[] = {
-        {"two planes", pcx_header(2, 1, 2).bytes({1, 2, 3, 4}).bytes(palette_tail(4)).done(), ReadStatus::not_this_format},
+        {"two planes", pcx_header(2, 1, 2).bytes({1, 2, 3, 4}).bytes(palette_tail(4)).done(),
+         ReadStatus::not_this_format},
         {"four bits", pcx_header(2, 1, 1, 4).bytes({1}).bytes(palette_tail(4)).done(), ReadStatus::not_this_format},
         {"other maker", other_maker, ReadStatus::not_this_format},
         {"header cut short", Bytes(100, 10), ReadStatus::damaged},
@@ -172,7 +180,8 @@ TEST(PcxReader, DecodesExactlyWidthPixelsARow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         toolkit::Palette pal{};
-        const Bytes file = pcx_header(c.width, c.height, 1, 8, c.bytes_per_line).bytes(c.rows).bytes(palette_tail(8)).done();
+        const Bytes file =
+            pcx_header(c.width, c.height, 1, 8, c.bytes_per_line).bytes(c.rows).bytes(palette_tail(8)).done();
         const formats::ReadResult r = decode(file, pal);
         ASSERT_TRUE(r.block);
         EXPECT_EQ(r.block->width(), c.width);
@@ -203,9 +212,9 @@ protected:
 TEST_F(PcxHeaderRecord, NextFileWrittenCarriesTheHeaderLastRead) {
     Bytes version3 = pcx_header(2, 1).bytes({1, 2}).bytes(palette_tail(4)).done();
     version3[1] = 3;
-    version3[2] = 0;      // claims no encoding, yet its rows are read as runs all the same
-    version3[12] = 0x2C;  // horizontal resolution 300
-    version3[20] = 0x55;  // inside the 16-colour palette
+    version3[2] = 0;       // claims no encoding, yet its rows are read as runs all the same
+    version3[12] = 0x2C;   // horizontal resolution 300
+    version3[20] = 0x55;   // inside the 16-colour palette
     version3[100] = 0x77;  // filler
     write_bytes(dir.file("v3.pcx"), version3);
     toolkit::Palette pal{};

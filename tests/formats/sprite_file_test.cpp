@@ -324,7 +324,8 @@ TEST_F(SpriteFileLoad, SpriteCutShortContinuesWithTheSurfacesCorner) {
     for (std::int16_t y = 0; y < 2; ++y)
         for (std::int16_t x = 0; x < 3; ++x) toolkit::put_pixel(x, y);
     // A 3 x 2 sprite whose file ends after its fourth pixel.
-    const Bytes bytes = sprite_head(" Sprite File ", ramp_palette(), 1).word(1).word(3).word(2).bytes({1, 2, 3, 4}).done();
+    const Bytes bytes =
+        sprite_head(" Sprite File ", ramp_palette(), 1).word(1).word(3).word(2).bytes({1, 2, 3, 4}).done();
     write_bytes(dir.file("cut.spr"), bytes);
 
     toolkit::Palette pal{};

@@ -73,7 +73,9 @@ toolkit::BlockPtr test_picture(int width, int height) {
     toolkit::BlockPtr b = toolkit::make_block(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            b->pixels()[y * width + x] = static_cast<std::uint8_t>(x < 8 ? 0xC7 : x > width - 6 ? y : (x * 13 + y * 29) % 256);
+            b->pixels()[y * width + x] = static_cast<std::uint8_t>(x < 8           ? 0xC7
+                                                                   : x > width - 6 ? y
+                                                                                   : (x * 13 + y * 29) % 256);
     return b;
 }
 
@@ -220,7 +222,8 @@ TEST(PcxInterop, WeReadImageMagicksPaletteFilesWithTheSameColours) {
         }
     ppm.insert(ppm.end(), rgb.begin(), rgb.end());
     write_bytes(dir.file("in.ppm"), ppm);
-    ASSERT_TRUE(run(std::string(imagemagick) + " " + dir.file("in.ppm") + " -type Palette pcx:" + dir.file("theirs.pcx")));
+    ASSERT_TRUE(
+        run(std::string(imagemagick) + " " + dir.file("in.ppm") + " -type Palette pcx:" + dir.file("theirs.pcx")));
 
     toolkit::Palette pal{};
     formats::PcxHeader header{};
