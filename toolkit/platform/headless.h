@@ -1,6 +1,13 @@
 #pragma once
 // The platform of scripted runs and tests: an in-memory screen, input played from a
 // script on a virtual clock, tones captured as text (docs: SCRIPTING.md).
+//
+// A run that makes no progress for 10,000 virtual ms while the editor reads input is
+// ended from inside that read. Progress is a command applied, a key read to its end, a
+// pointer change read, or a wait running. With commands left, "script stalled at line N"
+// names the line of the command held back (status 4); with none left, "script ended at
+// line N while the editor was still running" names the line of the last command, 0 for
+// an empty script (status 3).
 #include <array>
 #include <cstdint>
 #include <cstdio>
