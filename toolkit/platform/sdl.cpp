@@ -273,9 +273,10 @@ public:
     // and change with every palette the editor loads.
     void set_border(std::uint8_t) override {}
 
+    // The pointer stays under the system's pointer rather than jumping to the centre.
     int mouse_reset() override {
         mouse_.reset();
-        pointer_changed();
+        place_pointer();
         return 3;
     }
     void mouse_show() override {
