@@ -68,6 +68,30 @@ TEST(Spine, F1ShowsTitleThenHelpEachClosedByAPress) {
     EXPECT_NE(title.at(100, 165), help.at(100, 165));
 }
 
+TEST(Spine, MemoryLineShowsUntilAPressAndTheShellComesBackToTheSameScreen) {
+    EditorRun run;
+    const RunResult r = run.run(string(close_title) +
+                                "wait 10\nsnapshot before.png\n"
+                                "key m\n"
+                                "wait 10\nsnapshot memory.png\n"
+                                "click 160 100\n"
+                                "key D\n"
+                                "wait 10\nsnapshot after.png\n" +
+                                quit,
+                                {}, BRIMLO_BINARY);
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.tones, "1300 100\n1300 100\n550 5\n");
+    EXPECT_NE(r.out.find("Type 'EXIT' to return to the Brimlo\n\n"), string::npos) << r.out;
+    const auto before = run.snapshot("before.png");
+    const auto memory = run.snapshot("memory.png");
+    const auto after = run.snapshot("after.png");
+    // The line is a bevelled bar across the top of the screen.
+    EXPECT_EQ(memory.at(1, 1), start_color(253));
+    EXPECT_EQ(memory.at(318, 19), start_color(255));
+    EXPECT_EQ(memory.at(200, 2), start_color(254));
+    EXPECT_EQ(after.rgb, before.rgb);
+}
+
 TEST(Spine, ScriptEndingWhileTheEditorRunsStopsWithStatusThree) {
     EditorRun run;
     const RunResult r = run.run(close_title);
