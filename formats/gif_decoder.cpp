@@ -50,7 +50,7 @@ namespace {
 
 constexpr int max_codes = 4096;
 constexpr int max_code_size = 12;
-// A string of the table is at most one byte longer than the number of codes it can hold.
+// No string of the table is longer than the table has codes.
 constexpr std::size_t max_string = max_codes;
 // Strings are copied in 16-byte pieces that may run past their end (never past the slack).
 constexpr std::size_t copy_piece = 16;

@@ -72,8 +72,6 @@ struct GifDescriptor {
 };
 
 inline constexpr std::uint8_t gif_interlaced_flag = 0x40;
-// The widest image the decoder accepts: the largest width GIF can express.
-inline constexpr std::uint32_t gif_max_width = 65535;
 
 // Walks the blocks of a GIF file: header, colour tables, extensions and images, calling
 // the descriptor's callbacks. Returns a GifResult.
