@@ -14,43 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/peer_tools.h"
 #include "formats/gif_decoder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using peer_tools::Bytes;
+using peer_tools::read_bytes;
+using peer_tools::run;
+using peer_tools::TempDir;
 
 constexpr const char* imagemagick = "/usr/bin/convert";
 constexpr const char* python = "/usr/bin/python3";
 constexpr const char* pamtogif = "/usr/bin/pamtogif";
 constexpr const char* gifbuild = "/usr/bin/gifbuild";
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brimlo-gif-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-// Runs a shell command, keeping its chatter off the test's output.
-bool run(const std::string& command) { return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) == 0; }
-
-Bytes read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Image {
     int width = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/peer_tools.h"
 #include "formats/pcx.h"
 #include "toolkit/block.h"
 #include "toolkit/palette.h"
@@ -21,30 +22,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using peer_tools::Bytes;
+using peer_tools::read_bytes;
+using peer_tools::run;
+using peer_tools::TempDir;
 
 constexpr const char* imagemagick = "/usr/bin/convert";
 constexpr const char* python = "/usr/bin/python3";
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brimlo-pcx-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-bool run(const std::string& command) { return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) == 0; }
 
 // The command's standard output; none when it fails.
 std::optional<std::string> output_of(const std::string& command) {
@@ -58,11 +43,6 @@ std::optional<std::string> output_of(const std::string& command) {
 }
 
 bool python_has_pil() { return fs::exists(python) && run(std::string(python) + " -c 'import PIL.Image'"); }
-
-Bytes read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 void write_bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
