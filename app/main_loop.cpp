@@ -85,7 +85,7 @@ void press_screen_region(int x, int y) {
         fetch_slot();
     else if (inside(x, y, slider_x + 1, 119, slider_x + 2, 127))
         drag_slider_knob();
-    else if (inside(x, y, 302, 3, 316, 63) || inside(x, y, 301, 21, 316, 46))
+    else if (inside(x, y, 302, 3, 316, 63))
         press_shift_button(x, y);
     else if (inside(x, y, 236, 69, 265, 77))
         set_frame_drag(1);
@@ -94,10 +94,15 @@ void press_screen_region(int x, int y) {
 }
 
 // Neighbouring swatches share two columns; a press there reaches both, left one first.
-void press_swatches(int x, int y) {
-    if (mouse().mouse_buttons == 0 || y < 104 || y > 115) return;
-    for (int i = 0; i < 7; ++i)
-        if (x >= 134 + 12 * i && x <= 147 + 12 * i) press_swatch(i);
+// Each swatch tests the pointer as it is now: the picker of a right press leaves it on
+// the palette grid, so the right-hand neighbour is not reached.
+void press_swatches() {
+    for (int i = 0; i < 7; ++i) {
+        const auto& m = mouse();
+        if (m.mouse_buttons != 0 && m.mouse_y >= 104 && m.mouse_y <= 115 && m.mouse_x >= 134 + 12 * i &&
+            m.mouse_x <= 147 + 12 * i)
+            press_swatch(i);
+    }
 }
 
 // The row of the tool panel under y; -1 in the gaps between rows.
@@ -279,7 +284,7 @@ void dispatch_click() {
     else
         press_screen_region(x, y);
     // A one-shot action above has waited for the release; then nothing below acts.
-    press_swatches(x, y);
+    press_swatches();
     if (mouse().mouse_buttons != 0 && y > 5 && y < 100 && x > 134 && x < 230) select_tool(x, y);
 }
 

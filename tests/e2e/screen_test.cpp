@@ -246,6 +246,22 @@ TEST(Colours, RightPressOnASwatchRechoosesItThroughThePicker) {
     EXPECT_EQ(run.snapshot("cancelled.png").at(190, 110), start_color(4));
 }
 
+TEST(Colours, RightPressOnSharedColumnsPicksForTheLeftHandSwatchOnly) {
+    EditorRun run;
+    const RunResult r = run.run(string(close_title) +
+                                "click 15 134\n"        // left colour 3
+                                "click right 146 110\n"  // shared by swatches 0 and 1
+                                "click 31 134\n"         // colour 7 for swatch 0
+                                "wait 10\nsnapshot shared.png\n" +
+                                quit);
+    ASSERT_EQ(r.status, 0) << r.error;
+    const RgbImage shot = run.snapshot("shared.png");
+    EXPECT_EQ(shot.at(140, 110), start_color(7));
+    EXPECT_EQ(shot.at(152, 110), start_color(1));
+    // The press that ended the picker did not reach swatch 1: the left colour is still 3.
+    EXPECT_EQ(shot.at(20, 190), start_color(3));
+}
+
 TEST(Colours, GridCornersChooseZeroAnd251) {
     EditorRun run;
     const RunResult r = run.run(string(close_title) + "click 2 133\nclick right 113 168\nwait 10\nsnapshot grid.png\n" + quit);
