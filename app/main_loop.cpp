@@ -9,6 +9,7 @@
 #include "app/editor.h"
 #include "app/image_commands.h"
 #include "app/layout.h"
+#include "app/palette_editor.h"
 #include "app/pending.h"
 #include "app/sprite_bank.h"
 #include "app/work_sprite.h"

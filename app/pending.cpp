@@ -4,7 +4,6 @@ namespace app {
 
 void copy_sprites_dialog() {}
 void animation_dialog() {}
-void palette_editor() {}
 void picture_menu() {}
 void grab_from_picture() {}
 void stamp_on_picture() {}

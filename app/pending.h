@@ -8,8 +8,7 @@ namespace app {
 // The bank.
 void copy_sprites_dialog();
 void animation_dialog();
-// The palette editor, the picture screen and the text menu.
-void palette_editor();
+// The picture screen and the text menu.
 void picture_menu();
 void grab_from_picture();
 void stamp_on_picture();
