@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "app/animation.h"
 #include "app/bank.h"
 #include "app/colors.h"
+#include "app/copy_sprites.h"
 #include "app/dialogs.h"
 #include "app/drawing_tools.h"
 #include "app/editor.h"

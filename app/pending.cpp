@@ -2,8 +2,6 @@
 
 namespace app {
 
-void copy_sprites_dialog() {}
-void animation_dialog() {}
 void picture_menu() {}
 void grab_from_picture() {}
 void stamp_on_picture() {}

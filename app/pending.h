@@ -5,9 +5,6 @@
 
 namespace app {
 
-// The bank.
-void copy_sprites_dialog();
-void animation_dialog();
 // The picture screen and the text menu.
 void picture_menu();
 void grab_from_picture();
