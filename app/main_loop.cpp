@@ -14,6 +14,7 @@
 #include "app/palette_editor.h"
 #include "app/pending.h"
 #include "app/sprite_bank.h"
+#include "app/text_menu.h"
 #include "app/work_sprite.h"
 #include "toolkit/input.h"
 #include "toolkit/shapes.h"

@@ -11,6 +11,5 @@ void grab_from_picture();
 void stamp_on_picture();
 void stretch_on_picture();
 void clear_picture();
-void text_menu();
 
 }  // namespace app
