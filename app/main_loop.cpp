@@ -13,6 +13,7 @@
 #include "app/layout.h"
 #include "app/palette_editor.h"
 #include "app/pending.h"
+#include "app/picture_screen.h"
 #include "app/sprite_bank.h"
 #include "app/text_menu.h"
 #include "app/work_sprite.h"

@@ -5,11 +5,4 @@
 
 namespace app {
 
-// The picture screen and the text menu.
-void picture_menu();
-void grab_from_picture();
-void stamp_on_picture();
-void stretch_on_picture();
-void clear_picture();
-
 }  // namespace app
