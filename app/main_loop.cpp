@@ -12,7 +12,6 @@
 #include "app/image_commands.h"
 #include "app/layout.h"
 #include "app/palette_editor.h"
-#include "app/pending.h"
 #include "app/picture_screen.h"
 #include "app/sprite_bank.h"
 #include "app/text_menu.h"

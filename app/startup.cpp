@@ -7,7 +7,6 @@
 #include "app/icons.h"
 #include "app/layout.h"
 #include "app/main_loop.h"
-#include "app/pending.h"
 #include "toolkit/input.h"
 #include "toolkit/palette.h"
 #include "toolkit/platform.h"

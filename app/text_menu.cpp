@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/picture_screen.h"
 #include "toolkit/file_selector.h"
 #include "toolkit/input.h"
 #include "toolkit/shapes.h"
@@ -61,12 +62,6 @@ void confine_to_menu() { toolkit::mouse_set_bounds(75, 50, 245, 150); }
 
 void confine_to_screen() { toolkit::mouse_set_bounds(0, 0, 319, 199); }
 
-// Without a picture screen both copies act on the screen itself: the text shows until the
-// editor screen comes back, and Backspace cannot erase.
-void show_picture() { toolkit::copy_region(0, 0, 319, 199, editor().picture_screen.get(), 0, 0, nullptr); }
-
-void keep_screen_as_picture() { toolkit::copy_region(0, 0, 319, 199, nullptr, 0, 0, editor().picture_screen.get()); }
-
 // Every printable character: a font with a glyph for none of them would type nothing.
 std::string printable_characters() {
     std::string s;
@@ -87,7 +82,7 @@ void choose_font() {
 // button types. The press that chose Type Text is let go first so it does not count.
 void type_on_picture() {
     toolkit::mouse_hide();
-    show_picture();
+    copy_picture_to_screen();
     toolkit::mouse_show();
     toolkit::mouse_wait_release();
     confine_to_screen();
@@ -98,7 +93,7 @@ void type_on_picture() {
         toolkit::set_text_fg(editor().left_color);
         toolkit::set_text_style(0);
         type_text();
-        keep_screen_as_picture();
+        copy_screen_to_picture();
         toolkit::mouse_show();
     }
     toolkit::mouse_hide();
@@ -145,9 +140,8 @@ void erase_character(Pen& pen) {
     const TypedCharacter last = pen.line.back();
     pen.line.pop_back();
     pen.x = static_cast<std::int16_t>(pen.x - last.advance);
-    toolkit::copy_region(pen.x, pen.y, static_cast<std::int16_t>(pen.x + last.advance),
-                         static_cast<std::int16_t>(pen.y + last.height), editor().picture_screen.get(), pen.x, pen.y,
-                         nullptr);
+    copy_picture_region_to_screen(pen.x, pen.y, static_cast<std::int16_t>(pen.x + last.advance),
+                                  static_cast<std::int16_t>(pen.y + last.height));
 }
 
 // The line's height is its first character's.

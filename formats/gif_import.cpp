@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "toolkit/file_selector.h"
 #include "toolkit/input.h"
 #include "toolkit/platform.h"
 #include "toolkit/shapes.h"
@@ -235,7 +236,9 @@ void gif_set_dac(const std::uint8_t* table, int count, std::uint8_t background, 
 }
 
 std::int16_t gif_import(const std::string& name, toolkit::Palette& picture_palette) {
-    FilePtr file(std::fopen(replace_extension(name, "GIF").c_str(), "rb"));
+    // The name is given the extension GIF, then found without regard to case, so a listed
+    // pic.gif opens as well as PIC.GIF.
+    FilePtr file(std::fopen(toolkit::resolve_name_case(replace_extension(name, "GIF")).c_str(), "rb"));
     if (!file) return gif_import_not_opened;
 
     GifDescriptor& d = state.descriptor;

@@ -594,6 +594,12 @@ TEST_F(GifImport, MissingFileDrawsNothing) {
     EXPECT_TRUE(std::all_of(screen(), screen() + 64000, [](std::uint8_t p) { return p == 7; }));
 }
 
+TEST_F(GifImport, ALowerCaseNameOpensThoughTheExtensionBecomesGif) {
+    write_file("small.gif", pattern_gif(8, 8));
+    EXPECT_EQ(import("key Enter", "small.gif"), formats::gif_import_shown);
+    expect_view(screen(), 0, 0, 8, 8);
+}
+
 TEST_F(GifImport, KeysMoveTheViewOverALargePicture) {
     write_file("picture.GIF", pattern_gif(640, 480));
     const struct {

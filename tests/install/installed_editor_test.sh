@@ -7,7 +7,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
-for f in bin/brimlo share/brimlo/sprite.bin share/brimlo/default.pal share/applications/brimlo.desktop; do
+for f in bin/brimlo share/brimlo/sprite.bin share/brimlo/default.pal share/brimlo/sans.zft share/brimlo/large.zft \
+         share/applications/brimlo.desktop; do
     [ -e "$scratch/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 

@@ -1,6 +1,0 @@
-#include "app/pending.h"
-
-namespace app {
-
-
-}  // namespace app
