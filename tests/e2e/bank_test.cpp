@@ -23,14 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t empty_bank_bytes = 2785;
 constexpr const char* failure_beep = "200 200\n";
 
 // --- Script pieces -------------------------------------------------------------------
 
-string tool(int t) { return "click " + std::to_string(140 + 15 * (t % 6)) + " " + std::to_string(12 + 20 * (t / 6)) + "\n"; }
 // A left press on canvas cell (x, y) with the pencil, while the frame is 64 x 64.
 string paint(int x, int y) { return "click " + std::to_string(2 + 2 * x) + " " + std::to_string(2 + 2 * y) + "\n"; }
 const string store = "click 170 124\n";
@@ -54,12 +52,10 @@ string repeat(const string& s, int n) {
     return out;
 }
 
-string typed(const string& name) { return "click 100 5\n" + (name.empty() ? string() : "type " + name + "\n") + "key Enter\n"; }
 string save_as(const string& name) { return tool(22) + typed(name); }
 string load(const string& name) { return tool(21) + typed(name); }
 string selector_row(int row) { return "click 120 " + std::to_string(36 + 10 * row) + "\n"; }
 
-string session(const string& body) { return string(close_title) + body + quit; }
 
 // --- Sprite files ------------------------------------------------------------------
 
@@ -76,11 +72,6 @@ struct BankFile {
     Bytes palette;
     std::map<int, Sprite> slots;  // the slots that hold a sprite
 };
-
-Bytes read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 int word(const Bytes& b, std::size_t at) { return std::int16_t(b[at] | b[at + 1] << 8); }
 
@@ -138,11 +129,6 @@ Bytes sprite_file_bytes(const Bytes& palette, const std::map<int, Sprite>& slots
     return b;
 }
 
-void write_bytes(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
 // A 64 x 64 sprite of colour 0 with colour 1 at the given cells.
 Sprite drawn(std::initializer_list<std::pair<int, int>> cells, int width = 64, int height = 64) {
     Sprite s{width, height, Bytes(std::size_t(width * height), 0)};
@@ -151,25 +137,6 @@ Sprite drawn(std::initializer_list<std::pair<int, int>> cells, int width = 64, i
 }
 
 // --- Reading the screen -----------------------------------------------------------------
-
-// `cells` characters of ROM-font text at (x, y); ink is every pixel unlike `paper`.
-string read_text(const testing_support::RgbImage& image, int x, int y, int cells, std::uint32_t paper) {
-    string s;
-    for (int c = 0; c < cells; ++c) {
-        toolkit::RomGlyph seen{};
-        for (int row = 0; row < 8; ++row)
-            for (int bit = 0; bit < 8; ++bit)
-                if (image.at(x + 8 * c + bit, y + row) != paper) seen[row] |= std::uint8_t(0x80 >> bit);
-        char found = '#';
-        for (int code = 32; code < 127; ++code)
-            if (toolkit::rom_font()[code] == seen) {
-                found = char(code);
-                break;
-            }
-        s += found;
-    }
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-}
 
 // Drawn in colour 1 on colour 0, black in the start-up palette.
 string slot_number(const testing_support::RgbImage& image) { return read_text(image, 282, 101, 4, 0x000000); }

@@ -20,20 +20,16 @@ namespace {
 namespace fs = std::filesystem;
 using std::string;
 using testing_support::RgbImage;
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* refusal_tone = "200 200\n";
 
 // --- Script pieces -----------------------------------------------------------------------
 
-string tool(int t) { return "click " + std::to_string(140 + 15 * (t % 6)) + " " + std::to_string(12 + 20 * (t / 6)) + "\n"; }
 string repeat(const string& s, int n) {
     string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
 }
-string session(const string& body) { return string(close_title) + body + quit; }
-string typed(const string& name) { return "click 100 5\ntype " + name + "\nkey Enter\n"; }
 string save_as(const string& name) { return tool(22) + typed(name); }
 string load(const string& name) { return tool(21) + typed(name); }
 const string store = "click 170 124\n";
@@ -80,11 +76,6 @@ Sprite patterned(int width, int height, int seed) {
     return s;
 }
 Sprite solid(int width, int height, int color) { return {width, height, Bytes(std::size_t(width * height), std::uint8_t(color))}; }
-
-Bytes read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 void put_word(Bytes& b, int v) {
     b.push_back(std::uint8_t(v & 0xFF));
@@ -150,25 +141,6 @@ int count(const string& text, const string& part) {
 }
 
 // --- Reading the screen --------------------------------------------------------------------
-
-// `cells` characters of ROM-font text at (x, y); ink is every pixel unlike `paper`.
-string read_text(const RgbImage& image, int x, int y, int cells, std::uint32_t paper) {
-    string s;
-    for (int c = 0; c < cells; ++c) {
-        toolkit::RomGlyph seen{};
-        for (int row = 0; row < 8; ++row)
-            for (int bit = 0; bit < 8; ++bit)
-                if (image.at(x + 8 * c + bit, y + row) != paper) seen[row] |= std::uint8_t(0x80 >> bit);
-        char found = '#';
-        for (int code = 32; code < 127; ++code)
-            if (toolkit::rom_font()[code] == seen) {
-                found = char(code);
-                break;
-            }
-        s += found;
-    }
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-}
 
 // The copy dialog's two lines, drawn on the face colour.
 string range_line(const RgbImage& image) { return read_text(image, 102, 73, 14, start_color(254)); }

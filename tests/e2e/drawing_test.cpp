@@ -25,7 +25,6 @@ struct Frame {
 
 const Frame full_frame;
 
-string tool(int t) { return "click " + to_string(140 + 15 * (t % 6)) + " " + to_string(12 + 20 * (t / 6)) + "\n"; }
 
 // The palette grid: 28 colours a row, 4 pixels each.
 int grid_x(int color) { return 3 + 4 * (color % 28); }

@@ -43,6 +43,20 @@ private:
 // 0xRRGGBB.
 std::uint32_t start_color(int index);
 
+// Script lines for common presses: a tool icon, a name typed into the file selector's field
+// (an empty name just presses Enter), and a whole session between the title and quitting.
+std::string tool(int t);
+std::string typed(const std::string& name);
+std::string session(const std::string& body);
+
+using Bytes = std::vector<std::uint8_t>;
+Bytes read_bytes(const std::filesystem::path& p);
+void write_bytes(const std::filesystem::path& p, const Bytes& b);
+
+// `cells` characters of ROM-font text at (x, y) of a snapshot, read back by matching the
+// glyphs; ink is every pixel unlike `paper`, and trailing spaces are dropped.
+std::string read_text(const testing_support::RgbImage& image, int x, int y, int cells, std::uint32_t paper);
+
 // Closes the title box that greets every start.
 inline constexpr const char* close_title = "click 160 100\n";
 // Presses the quit icon.

@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
-using Bytes = std::vector<std::uint8_t>;
 using RGB = std::vector<int>;
 
 constexpr const char* failure_beep = "200 200\n";
@@ -46,24 +45,12 @@ string set_entry(int c) { return "click " + at(30, 65) + grid(c); }
 string copy(int from, int to) { return "click " + at(48, 67) + grid(from) + grid(to); }
 string blend(int first, int last) { return "click " + at(66, 67) + grid(first) + grid(last); }
 
-string typed(const string& name) { return "click 100 5\n" + (name.empty() ? string() : "type " + name + "\n") + "key Enter\n"; }
 string load(const string& name) { return "click " + at(86, 67) + typed(name); }
 string save(const string& name) { return "click " + at(100, 67) + typed(name); }
 const string selector_cancel = "click 160 180\n";
 
-string session(const string& body) { return string(close_title) + body + quit; }
 
 // --- Palettes ------------------------------------------------------------------------
-
-Bytes read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 const Bytes& start_palette() {
     static const Bytes palette = read_bytes(fs::path(BRIMLO_BUILD_DIR) / "default.pal");

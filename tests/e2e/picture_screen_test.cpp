@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::string;
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* failure_beep = "200 200\n";
 constexpr int screen_w = 320;
@@ -35,7 +34,6 @@ constexpr int screen_h = 200;
 
 // --- Script pieces -------------------------------------------------------------------
 
-string tool(int t) { return "click " + std::to_string(140 + 15 * (t % 6)) + " " + std::to_string(12 + 20 * (t / 6)) + "\n"; }
 string right_tool(int t) {
     return "click right " + std::to_string(140 + 15 * (t % 6)) + " " + std::to_string(12 + 20 * (t / 6)) + "\n";
 }
@@ -63,7 +61,6 @@ const string use_palette = menu_row(0);
 const string remap_pic = menu_row(1);
 const string selector_cancel = "click 160 180\n";
 
-string typed(const string& name) { return "click 100 5\ntype " + name + "\nkey Enter\n"; }
 string open_load_menu() { return tool(picture_menu_tool) + menu_row(0); }
 string open_save_menu() { return tool(picture_menu_tool) + menu_row(1); }
 string load(int row, const string& name) { return open_load_menu() + menu_row(row) + typed(name); }
@@ -74,19 +71,8 @@ string save_picture(const string& name) { return save(blk_row, name); }
 const string store = "click 170 124\n";
 string save_bank(const string& name) { return tool(22) + typed(name); }
 
-string session(const string& body) { return string(close_title) + body + quit; }
 
 // --- Pictures and palettes -------------------------------------------------------------
-
-Bytes read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 toolkit::BlockPtr picture_of(int width, int height, const std::function<int(int, int)>& color) {
     toolkit::BlockPtr b = toolkit::make_block(width, height);

@@ -47,7 +47,6 @@ string snapshot_picture(const string& file) {
     return open_menu + type_text_button + "wait 10\nsnapshot " + file + "\nclick right 10 10\n" + exit_button;
 }
 
-string session(const string& body) { return string(close_title) + body + quit; }
 
 string repeat(const string& s, int n) {
     string out;
