@@ -223,6 +223,9 @@ std::size_t LzwDecoder::hand_out_lines(std::size_t pos) {
 // Moves the unfinished line to the front of the buffer and returns how far it moved.
 // Strings that were only held in the part dropped are rebuilt from the chain when next used.
 std::size_t LzwDecoder::make_room(std::size_t pos, DecoderTables& tables) {
+    // Once no row is wanted any more (or none ever was: an image of width or height 0),
+    // nothing behind `pos` is kept and the whole buffer is free again.
+    if (rows_.done) line_start_ = pos;
     const std::size_t shift = line_start_;
     std::memmove(out_.bytes, out_.bytes + shift, pos - shift);
     line_start_ = 0;

@@ -427,6 +427,20 @@ TEST(GifDecoder, SurplusPixelsNeverReachRowsOutsideThePicture) {
     }
 }
 
+TEST(GifDecoder, LongStreamsForPicturesThatWantNoMoreRowsStayInTheBuffer) {
+    // Far more pixels than the buffer holds, in long strings, after the last row or for a
+    // picture that wants no rows at all: the decoder must keep dropping what it wrote.
+    const Bytes long_runs(300000, 1);
+    const Bytes noise = random_pixels(300000, 256, 9);
+    for (const Bytes* pixels : {&long_runs, &noise})
+        for (auto [w, h] : {std::pair{5, 3}, std::pair{0, 3}, std::pair{70, 0}}) {
+            const Decoded out = decode(single_image_gif(static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                                                        lzw_encode(*pixels, 8), 8));
+            EXPECT_EQ(out.result, formats::gif_ok);
+            EXPECT_EQ(out.images[0].row_order.size(), w == 0 ? 0u : static_cast<std::size_t>(h));
+        }
+}
+
 TEST(GifDecoder, ExtensionsAreHandedToTheCallbackOrSkipped) {
     const Bytes pixels = {0, 1, 2, 3};
     GifBuilder gif;
