@@ -32,7 +32,7 @@ struct Dialog {
     std::int16_t values[row_count + 1]{};  // indexed by Row
 };
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 // Top of row j's label and value; its step buttons are drawn one pixel higher.
 std::int16_t row_y(int j) { return i16(10 * j + 7); }

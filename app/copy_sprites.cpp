@@ -15,10 +15,6 @@ namespace {
 
 CopySettings state;
 
-// A copy is refused with a low, long tone.
-constexpr std::uint16_t refusal_frequency = 200;
-constexpr std::uint16_t refusal_ms = 200;
-
 constexpr std::uint8_t face_color = 254;
 constexpr std::uint8_t text_color = 253;
 
@@ -50,7 +46,7 @@ constexpr Rect dialog_box{75, 50, 245, 150};
 constexpr Rect range_line{102, 73, 240, 81};
 constexpr Rect dest_line{100, 105, 240, 113};
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 std::int16_t dest_end(const CopySettings& s) { return i16(s.copy_dest + s.copy_to - s.copy_from); }
 
@@ -113,7 +109,7 @@ void redraw_dest_line() {
 // Refused ranges and copies that could not all be made sound alike.
 void copy_with_settings() {
     if (!copy_sprite_range(state.copy_from, state.copy_to, state.copy_dest))
-        toolkit::beep(refusal_frequency, refusal_ms);
+        beep_refusal();
 }
 
 // One press: steps a setting or ends the dialog (true).

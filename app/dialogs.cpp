@@ -36,11 +36,6 @@ void draw_shadowed(std::initializer_list<Label> labels) {
 
 void beep_box_open() { toolkit::beep(1300, 100); }
 
-void wait_for_press() {
-    do poll();
-    while (toolkit::mouse().mouse_buttons == 0);
-}
-
 // A box that waits for a press with either button while the pointer stays hidden.
 void show_box_until_press(std::int16_t bottom, std::initializer_list<Label> labels) {
     toolkit::mouse_hide();
@@ -48,7 +43,7 @@ void show_box_until_press(std::int16_t bottom, std::initializer_list<Label> labe
     toolkit::bevel_box(40, 40, 279, bottom);
     draw_shadowed(labels);
     beep_box_open();
-    wait_for_press();
+    poll_until_press();
     restore_screen();
     toolkit::mouse_show();
     toolkit::mouse_wait_release();
@@ -84,7 +79,7 @@ int ask_yes_no(const char* question) {
     // The caller has hidden the pointer once already.
     toolkit::mouse_show();
     toolkit::mouse_show();
-    wait_for_press();
+    poll_until_press();
     const int x = toolkit::mouse().mouse_x;
     toolkit::mouse_hide();
     restore_screen();
@@ -103,7 +98,7 @@ void free_memory_screen() {
     toolkit::text_out(10, 4, "Free memory:", nullptr);
     toolkit::text_printf(170, 4, nullptr, "%" PRIu64, toolkit::platform().free_memory_bytes());
     beep_box_open();
-    wait_for_press();
+    poll_until_press();
     restore_screen();
     toolkit::mouse_show();
     toolkit::mouse_wait_release();

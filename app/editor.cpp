@@ -19,6 +19,13 @@ void poll() {
     toolkit::delay_ms(static_cast<std::uint16_t>(state.poll_delay));
 }
 
+void poll_until_press() {
+    do poll();
+    while (toolkit::mouse().mouse_buttons == 0);
+}
+
+void beep_refusal() { toolkit::beep(200, 200); }
+
 void save_screen() {
     toolkit::copy_region(0, 0, 319, 199, nullptr, 0, 0, state.back_screen.get());
     // The brush images cached in back_screen are gone.

@@ -64,6 +64,12 @@ inline constexpr std::int16_t right_button = 2;
 
 // One poll of every interactive loop: read the mouse, then sleep the poll delay.
 void poll();
+// Polls until a button is held.
+void poll_until_press();
+
+// The low, long beep of a refusal: a copy whose ranges meet, a file that could not be read
+// or written (200 Hz for 200 ms), unlike the short high beeps of the tool panel and boxes.
+void beep_refusal();
 
 // Copy the whole visible screen into back_screen and back. The caller has hidden the
 // pointer and has the full-screen clip window.

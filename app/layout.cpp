@@ -27,7 +27,7 @@ constexpr std::array<int, 30> tool_icon_slots{2,  3,  4,  5,  6,  7,  16, 18, 14
                                               36, 34, 35, 1,  12, 13, 8,  9,  10, 33, 28, 29, 30, 31, 32};
 constexpr int swap_icon_slot = 19;
 
-std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 void draw_corner_buttons() {
     bevel_box(235, 69, 266, 79);
@@ -88,17 +88,17 @@ void draw_palette_grid() {
     for (int j = 0; j < 9; ++j)
         for (int i = 0; i < 28; ++i) {
             set_color(static_cast<std::uint8_t>(28 * j + i));
-            draw_rect(s16(2 + 4 * i), s16(133 + 4 * j), s16(6 + 4 * i), s16(137 + 4 * j));
-            fill_bar(s16(3 + 4 * i), s16(134 + 4 * j), s16(5 + 4 * i), s16(136 + 4 * j));
+            draw_rect(i16(2 + 4 * i), i16(133 + 4 * j), i16(6 + 4 * i), i16(137 + 4 * j));
+            fill_bar(i16(3 + 4 * i), i16(134 + 4 * j), i16(5 + 4 * i), i16(136 + 4 * j));
         }
 }
 
 void draw_tool_panel() {
     set_color(0);
     for (int c = 0; c < 6; ++c)
-        for (int r = 0; r < 5; ++r) fill_bar(s16(133 + 15 * c), s16(4 + 20 * r), s16(148 + 15 * c), s16(20 + 20 * r));
+        for (int r = 0; r < 5; ++r) fill_bar(i16(133 + 15 * c), i16(4 + 20 * r), i16(148 + 15 * c), i16(20 + 20 * r));
     for (int tool = 0; tool < 30; ++tool)
-        toolkit::put_block(s16(134 + 15 * (tool % 6)), s16(5 + 20 * (tool / 6)), icon_slot(tool_icon_slots[std::size_t(tool)]), 0);
+        toolkit::put_block(i16(134 + 15 * (tool % 6)), i16(5 + 20 * (tool / 6)), icon_slot(tool_icon_slots[std::size_t(tool)]), 0);
 }
 
 void draw_color_panel() {
@@ -119,9 +119,9 @@ void draw_swatch_row() {
     for (int i = 0; i < 7; ++i) {
         e.swatches[std::size_t(i)] = static_cast<std::int16_t>(i);
         set_color(253);
-        draw_rect(s16(134 + 12 * i), 104, s16(147 + 12 * i), 115);
+        draw_rect(i16(134 + 12 * i), 104, i16(147 + 12 * i), 115);
         set_color(static_cast<std::uint8_t>(i));
-        fill_bar(s16(135 + 12 * i), 105, s16(146 + 12 * i), 114);
+        fill_bar(i16(135 + 12 * i), 105, i16(146 + 12 * i), 114);
     }
 }
 
@@ -144,7 +144,7 @@ void draw_tool_highlight(std::int16_t tool, std::uint8_t color) {
     const int column = tool % 6;
     const int row = tool / 6;
     set_color(color);
-    draw_rect(s16(133 + 15 * column), s16(4 + 20 * row), s16(148 + 15 * column), s16(20 + 20 * row));
+    draw_rect(i16(133 + 15 * column), i16(4 + 20 * row), i16(148 + 15 * column), i16(20 + 20 * row));
 }
 
 void compose_screen() {

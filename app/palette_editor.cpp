@@ -44,9 +44,6 @@ constexpr int last_entry = 255;
 // A held arrow button pauses this long after its first step and one millisecond less after
 // every further step, so a long adjustment speeds up.
 constexpr std::int16_t initial_repeat_delay = 40;
-// A file that could not be read or written: the same low, long beep as the sprite bank's.
-constexpr std::uint16_t failure_frequency = 200;
-constexpr std::uint16_t failure_ms = 200;
 // The knob's left edge sits at the value plus this; its track runs from here to 99.
 constexpr int knob_origin = 30;
 
@@ -61,7 +58,7 @@ struct PaletteEditorState {
 
 PaletteEditorState state;
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 bool inside(int x, int y, int x1, int y1, int x2, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 
@@ -255,8 +252,6 @@ void put_screen_back() {
     toolkit::mouse_wait_release();
 }
 
-void beep_file_failure() { toolkit::beep(failure_frequency, failure_ms); }
-
 // A file that cannot be read leaves the palette as it was.
 void press_load() {
     const auto name = choose_palette_file("Load palette");
@@ -266,14 +261,14 @@ void press_load() {
         load_hardware_palette();
     }
     put_screen_back();
-    if (name && !loaded) beep_file_failure();
+    if (name && !loaded) beep_refusal();
 }
 
 void press_save() {
     const auto name = choose_palette_file("Save palette");
     const bool failed = name && !toolkit::save_palette_file(*name, palette());
     put_screen_back();
-    if (failed) beep_file_failure();
+    if (failed) beep_refusal();
 }
 
 // The areas do not overlap, so at most one acts on a press. They are tested at the

@@ -31,10 +31,6 @@ PictureScreenState state;
 constexpr std::int16_t menu_closed = -2;
 constexpr std::int16_t menu_file_chosen = -1;
 
-// A file that could not be read or written: the sprite bank's low, long beep.
-constexpr std::uint16_t failure_frequency = 200;
-constexpr std::uint16_t failure_ms = 200;
-
 constexpr std::int16_t preview_left = 236;
 constexpr std::int16_t preview_top = 2;
 constexpr std::int16_t preview_right = 299;
@@ -72,11 +68,9 @@ constexpr FileEntry save_entries[] = {
     {"Save CEL", "Save CEL file", "*.cel"},
 };
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 toolkit::Block* picture() { return editor().picture_screen.get(); }
-
-void beep_file_failure() { toolkit::beep(failure_frequency, failure_ms); }
 
 bool left_alone() { return mouse().mouse_buttons == left_button; }
 
@@ -269,7 +263,7 @@ void load_from_row(int row) {
     toolkit::mouse_hide();
     restore_screen();
     toolkit::mouse_show();
-    if (status != formats::ReadStatus::ok) beep_file_failure();
+    if (status != formats::ReadStatus::ok) beep_refusal();
 }
 
 // --- Saving ----------------------------------------------------------------------------
@@ -304,7 +298,7 @@ void save_from_row(int row) {
     toolkit::mouse_hide();
     restore_screen();
     toolkit::mouse_show();
-    if (!written) beep_file_failure();
+    if (!written) beep_refusal();
 }
 
 // --- Grabbing --------------------------------------------------------------------------
@@ -317,8 +311,7 @@ struct Corner {
 // A left press and release gives the first corner; any other press gives none.
 std::optional<Corner> first_corner() {
     free_pointer();
-    do poll();
-    while (mouse().mouse_buttons == 0);
+    poll_until_press();
     if (!left_alone()) return std::nullopt;
     toolkit::mouse_wait_release();
     return Corner{mouse().mouse_x, mouse().mouse_y};

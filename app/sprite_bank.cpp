@@ -31,12 +31,7 @@ constexpr int knob_bottom = 127;
 constexpr int slider_left = 200;
 constexpr int slider_right = 300;
 
-// A file that could not be read or written: low and long, unlike the short high beeps of
-// the tool panel and the dialogs.
-constexpr std::uint16_t failure_frequency = 200;
-constexpr std::uint16_t failure_ms = 200;
-
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 int last_slot() { return std::clamp<int>(bank().slot_count, 1, sprite_slot_count); }
 int current_slot() { return std::clamp<int>(bank().current_slot, 1, last_slot()); }
@@ -91,8 +86,6 @@ bool column_is_empty(int x) {
 bool has_non_zero_pixel(const toolkit::Block& b) {
     return std::any_of(b.pixel_span().begin(), b.pixel_span().end(), [](std::uint8_t p) { return p != 0; });
 }
-
-void beep_file_failure() { toolkit::beep(failure_frequency, failure_ms); }
 
 }  // namespace
 
@@ -271,7 +264,7 @@ void load_sprite_bank() {
     }
     toolkit::mouse_show();
     // A damaged sprite file gives what could be read, and the same warning.
-    if (name && status != formats::ReadStatus::ok) beep_file_failure();
+    if (name && status != formats::ReadStatus::ok) beep_refusal();
 }
 
 void save_sprite_bank() {
@@ -288,7 +281,7 @@ void save_sprite_bank() {
     redraw_canvas();
     draw_thumbnails();
     toolkit::mouse_show();
-    if (failed) beep_file_failure();
+    if (failed) beep_refusal();
 }
 
 }  // namespace app

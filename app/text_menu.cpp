@@ -19,10 +19,6 @@ namespace {
 
 TextMenuState state;
 
-// A file that is no font is refused with the same beep as every other file failure.
-constexpr std::uint16_t failure_frequency = 200;
-constexpr std::uint16_t failure_ms = 200;
-
 // A line remembers this many characters for Backspace and Enter; further characters on the
 // line are not typed, so Backspace can always take back what the screen shows.
 constexpr std::size_t max_line_characters = 160;
@@ -86,8 +82,7 @@ void type_on_picture() {
     toolkit::mouse_show();
     toolkit::mouse_wait_release();
     confine_to_screen();
-    do poll();
-    while (toolkit::mouse().mouse_buttons == 0);
+    poll_until_press();
     if (toolkit::mouse().mouse_buttons == left_button) {
         toolkit::mouse_hide();
         toolkit::set_text_fg(editor().left_color);
@@ -175,7 +170,7 @@ void draw_text_menu() {
 bool load_current_font(const std::string& file_name) {
     toolkit::FontPtr font = toolkit::load_font(file_name);
     if (!font || toolkit::text_height(printable_characters().c_str(), font.get()) == 0) {
-        toolkit::beep(failure_frequency, failure_ms);
+        beep_refusal();
         return false;
     }
     state.current_font = std::move(font);

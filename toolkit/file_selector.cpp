@@ -28,7 +28,6 @@ constexpr std::uint8_t highlight_color = 40;
 constexpr const char* typed_name_characters = " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890_.";
 constexpr std::int16_t typed_name_length = 12;
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -17,6 +17,9 @@ struct VideoState {
     std::uint8_t current_color = 0;
 };
 
+// A coordinate computed in int, kept as the 16-bit value the drawing calls take.
+constexpr std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+
 VideoState& video();
 // Back to the state at program start (tests).
 void reset_video();
