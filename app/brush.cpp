@@ -24,7 +24,7 @@ constexpr int actual_left = 132;
 constexpr int actual_top = 132;
 constexpr int saved_preview_top = 132;
 
-std::int16_t coord(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 struct CellPos {
     int x = 0;
@@ -37,15 +37,15 @@ CellPos brush_position() { return {pointer_cell_x() - state.brush_dx, pointer_ce
 
 toolkit::BlockPtr grab_from_back_screen(int x1, int y1, int x2, int y2) {
     toolkit::set_surface(editor().back_screen.get());
-    toolkit::BlockPtr b = toolkit::grab_block(coord(x1), coord(y1), coord(x2), coord(y2));
+    toolkit::BlockPtr b = toolkit::grab_block(i16(x1), i16(y1), i16(x2), i16(y2));
     toolkit::use_screen();
     return b;
 }
 
 void set_frame_clip() {
     const WorkSprite& w = work_sprite();
-    toolkit::set_clip(coord(235 + w.frame_left), coord(1 + w.frame_top), coord(235 + w.frame_right),
-                      coord(1 + w.frame_bottom));
+    toolkit::set_clip(i16(235 + w.frame_left), i16(1 + w.frame_top), i16(235 + w.frame_right),
+                      i16(1 + w.frame_bottom));
 }
 
 // Puts back, from the views saved in back_screen, what the brush at pos covers.
@@ -58,21 +58,21 @@ void restore_under_brush(CellPos pos) {
     const int right = std::min(w.canvas_w + 1, 1 + (pos.x + state.brush_dx + 1) * z);
     const int bottom = std::min(w.canvas_h + 1, 1 + (pos.y + state.brush_dy + 1) * z);
     if (left <= right && top <= bottom)
-        toolkit::copy_region(coord(left), coord(top), coord(right), coord(bottom), saved, coord(left), coord(top),
+        toolkit::copy_region(i16(left), i16(top), i16(right), i16(bottom), saved, i16(left), i16(top),
                              nullptr);
-    toolkit::copy_region(coord(w.frame_left - 1), coord(saved_preview_top + w.frame_top - 1), coord(w.frame_right - 1),
-                         coord(saved_preview_top + w.frame_bottom - 1), saved, coord(235 + w.frame_left),
-                         coord(1 + w.frame_top), nullptr);
+    toolkit::copy_region(i16(w.frame_left - 1), i16(saved_preview_top + w.frame_top - 1), i16(w.frame_right - 1),
+                         i16(saved_preview_top + w.frame_bottom - 1), saved, i16(235 + w.frame_left),
+                         i16(1 + w.frame_top), nullptr);
 }
 
 // Mode 1 leaves the brush's colour-0 cells transparent; each image is clipped to its view
 // of the frame.
 void draw_brush_at(CellPos pos, const toolkit::Block* zoomed, const toolkit::Block* actual) {
     const WorkSprite& w = work_sprite();
-    toolkit::set_clip(2, 2, coord(w.canvas_w + 1), coord(w.canvas_h + 1));
-    toolkit::put_block(coord(2 + pos.x * w.zoom), coord(2 + pos.y * w.zoom), zoomed, 1);
+    toolkit::set_clip(2, 2, i16(w.canvas_w + 1), i16(w.canvas_h + 1));
+    toolkit::put_block(i16(2 + pos.x * w.zoom), i16(2 + pos.y * w.zoom), zoomed, 1);
     set_frame_clip();
-    toolkit::put_block(coord(235 + w.frame_left + pos.x), coord(1 + w.frame_top + pos.y), actual, 1);
+    toolkit::put_block(i16(235 + w.frame_left + pos.x), i16(1 + w.frame_top + pos.y), actual, 1);
     toolkit::set_clip(0, 0, 319, 199);
 }
 
@@ -106,7 +106,7 @@ void render_brush(std::int16_t x1, std::int16_t y1, bool copy_from_image) {
     if (copy_from_image)
         for (int i = 0; i <= state.brush_dx; ++i)
             for (int j = 0; j <= state.brush_dy; ++j)
-                state.brush[std::size_t(i) * 64 + std::size_t(j)] = cell_color(coord(x1 + i), coord(y1 + j));
+                state.brush[std::size_t(i) * 64 + std::size_t(j)] = cell_color(i16(x1 + i), i16(y1 + j));
     toolkit::Block* back = editor().back_screen.get();
     if (!back || !back->is_surface()) return;
     WorkSprite& w = work_sprite();
@@ -115,9 +115,9 @@ void render_brush(std::int16_t x1, std::int16_t y1, bool copy_from_image) {
     for (int j = 0; j <= state.brush_dy; ++j)
         for (int i = 0; i <= state.brush_dx; ++i) {
             toolkit::set_color(state.brush[std::size_t(i) * 64 + std::size_t(j)]);
-            toolkit::fill_bar(coord(zoomed_left + i * z), coord(zoomed_top + j * z),
-                              coord(zoomed_left - 1 + (i + 1) * z), coord(zoomed_top - 1 + (j + 1) * z));
-            toolkit::put_pixel(coord(actual_left + i), coord(actual_top + j));
+            toolkit::fill_bar(i16(zoomed_left + i * z), i16(zoomed_top + j * z),
+                              i16(zoomed_left - 1 + (i + 1) * z), i16(zoomed_top - 1 + (j + 1) * z));
+            toolkit::put_pixel(i16(actual_left + i), i16(actual_top + j));
         }
     toolkit::use_screen();
     w.brush_rendered = true;
@@ -135,9 +135,9 @@ void grab_brush() {
     const int x2 = std::clamp<int>(std::max(s.start_x, s.end_x), 0, last_x);
     const int y1 = std::clamp<int>(std::min(s.start_y, s.end_y), 0, last_y);
     const int y2 = std::clamp<int>(std::max(s.start_y, s.end_y), 0, last_y);
-    state.brush_dx = coord(x2 - x1);
-    state.brush_dy = coord(y2 - y1);
-    render_brush(coord(x1), coord(y1), true);
+    state.brush_dx = i16(x2 - x1);
+    state.brush_dy = i16(y2 - y1);
+    render_brush(i16(x1), i16(y1), true);
     state.brush_zoom = work_sprite().zoom;
     toolkit::mouse_show();
     toolkit::mouse_set_bounds(0, 0, 319, 199);

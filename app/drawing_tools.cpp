@@ -20,31 +20,31 @@ CellSink plot_in(CellMode mode) {
     return [mode](std::int16_t cx, std::int16_t cy) { plot_cell(cx, cy, mode); };
 }
 
-std::int16_t to_cell(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 // The eight octant cells of one midpoint step.
 void emit_outline(int cx, int cy, int a, int b, const CellSink& sink) {
-    sink(to_cell(cx + b), to_cell(cy + a));
-    sink(to_cell(cx - b), to_cell(cy + a));
-    sink(to_cell(cx - b), to_cell(cy - a));
-    sink(to_cell(cx + b), to_cell(cy - a));
-    sink(to_cell(cx + a), to_cell(cy + b));
-    sink(to_cell(cx - a), to_cell(cy + b));
-    sink(to_cell(cx - a), to_cell(cy - b));
-    sink(to_cell(cx + a), to_cell(cy - b));
+    sink(i16(cx + b), i16(cy + a));
+    sink(i16(cx - b), i16(cy + a));
+    sink(i16(cx - b), i16(cy - a));
+    sink(i16(cx + b), i16(cy - a));
+    sink(i16(cx + a), i16(cy + b));
+    sink(i16(cx - a), i16(cy + b));
+    sink(i16(cx - a), i16(cy - b));
+    sink(i16(cx + a), i16(cy - b));
 }
 
 // The four rows of one midpoint step, each as a line of cells.
 void emit_filled(int cx, int cy, int a, int b, const CellSink& sink) {
-    line_cells(to_cell(cx - b), to_cell(cy + a), to_cell(cx + b), to_cell(cy + a), sink);
-    line_cells(to_cell(cx - b), to_cell(cy - a), to_cell(cx + b), to_cell(cy - a), sink);
-    line_cells(to_cell(cx - a), to_cell(cy + b), to_cell(cx + a), to_cell(cy + b), sink);
-    line_cells(to_cell(cx - a), to_cell(cy - b), to_cell(cx + a), to_cell(cy - b), sink);
+    line_cells(i16(cx - b), i16(cy + a), i16(cx + b), i16(cy + a), sink);
+    line_cells(i16(cx - b), i16(cy - a), i16(cx + b), i16(cy - a), sink);
+    line_cells(i16(cx - a), i16(cy + b), i16(cx + a), i16(cy + b), sink);
+    line_cells(i16(cx - a), i16(cy - b), i16(cx + a), i16(cy - b), sink);
 }
 
 bool is_circle_tool(std::int16_t tool) { return tool == tool_circle || tool == tool_filled_circle; }
 
-std::int16_t stroke_radius(const Stroke& s) { return to_cell(std::abs(s.start_x - s.end_x)); }
+std::int16_t stroke_radius(const Stroke& s) { return i16(std::abs(s.start_x - s.end_x)); }
 
 // What follows the pointer during a stroke: the line, the circle outline (also for the
 // filled circle), or the rectangle outline.
@@ -120,7 +120,7 @@ void line_cells(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t 
     int y = y1;
     int e = 0;
     for (int i = 0; i < n && x < 320 && y < 200; ++i) {
-        if (x >= 0 && y >= 0) sink(to_cell(x), to_cell(y));
+        if (x >= 0 && y >= 0) sink(i16(x), i16(y));
         if (n == nx) {
             e += ny;
             x += sx;
@@ -189,7 +189,7 @@ Stroke track_stroke(std::int16_t tool) {
     // The circles leave the pointer free: their radius may reach far beyond the frame.
     if (!is_circle_tool(tool)) {
         const WorkSprite& w = work_sprite();
-        toolkit::mouse_set_bounds(2, 2, to_cell(w.canvas_w + 1), to_cell(w.canvas_h + 1));
+        toolkit::mouse_set_bounds(2, 2, i16(w.canvas_w + 1), i16(w.canvas_h + 1));
     }
     for (;;) {
         poll();
@@ -218,7 +218,7 @@ void spray_cell() {
     int cy = (mouse().mouse_y - 2) / w.zoom;
     cx += std::rand() % 6 - 3;
     cy += std::rand() % 6 - 3;
-    plot_cell(to_cell(std::max(cx, 0)), to_cell(std::max(cy, 0)), CellMode::store);
+    plot_cell(i16(std::max(cx, 0)), i16(std::max(cy, 0)), CellMode::store);
     toolkit::mouse_show();
 }
 
@@ -229,10 +229,10 @@ void fill_region() {
     toolkit::mouse_hide();
     erase_frame_outline();
     // The preview's frame is the fill's whole world.
-    toolkit::set_clip(to_cell(235 + w.frame_left), to_cell(1 + w.frame_top), to_cell(235 + w.frame_right),
-                      to_cell(1 + w.frame_bottom));
+    toolkit::set_clip(i16(235 + w.frame_left), i16(1 + w.frame_top), i16(235 + w.frame_right),
+                      i16(1 + w.frame_bottom));
     toolkit::set_color(editor().pen_color);
-    toolkit::flood_fill(to_cell(235 + w.frame_left + cx), to_cell(1 + w.frame_top + cy));
+    toolkit::flood_fill(i16(235 + w.frame_left + cx), i16(1 + w.frame_top + cy));
     toolkit::set_clip(0, 0, 319, 199);
     sync_from_preview();
     draw_frame_outline();
@@ -250,8 +250,8 @@ void replace_color(const Stroke& stroke) {
     e.pen_color = e.left_color;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
-            if (inside_frame(x, y) && cell_color(to_cell(x), to_cell(y)) == e.right_color)
-                plot_cell(to_cell(x), to_cell(y), CellMode::store);
+            if (inside_frame(x, y) && cell_color(i16(x), i16(y)) == e.right_color)
+                plot_cell(i16(x), i16(y), CellMode::store);
 }
 
 void pick_cell_color() {

@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-std::int16_t coord(int v) { return static_cast<std::int16_t>(v); }
+using toolkit::i16;
 
 struct Pixel {
     int x;
@@ -26,7 +26,7 @@ constexpr int preview_bottom = 65;
 
 void fill_canvas_cell(int cx, int cy) {
     const int z = work_sprite().zoom;
-    toolkit::fill_bar(coord(2 + cx * z), coord(2 + cy * z), coord(1 + (cx + 1) * z), coord(1 + (cy + 1) * z));
+    toolkit::fill_bar(i16(2 + cx * z), i16(2 + cy * z), i16(1 + (cx + 1) * z), i16(1 + (cy + 1) * z));
 }
 
 // Reads every pixel from the work image and paints it at its destination on the preview,
@@ -38,7 +38,7 @@ void transform_image(Pixel (*destination)(int x, int y)) {
         for (int y = 0; y < 64; ++y) {
             const Pixel d = destination(x, y);
             toolkit::set_color(w.work_image[std::size_t(x) * 64 + std::size_t(y)]);
-            toolkit::put_pixel(coord(preview_left + d.x), coord(preview_top + d.y));
+            toolkit::put_pixel(i16(preview_left + d.x), i16(preview_top + d.y));
             const int cx = d.x - w.frame_left + 1;
             const int cy = d.y - w.frame_top + 1;
             if (cx >= 0 && cy >= 0 && cx < frame_width() && cy < frame_height()) fill_canvas_cell(cx, cy);
@@ -95,10 +95,10 @@ ShiftMoves shift_moves(std::int16_t direction) {
 }
 
 toolkit::BlockPtr grab(const Rect& r) {
-    return toolkit::grab_block(coord(r.x1), coord(r.y1), coord(r.x2), coord(r.y2));
+    return toolkit::grab_block(i16(r.x1), i16(r.y1), i16(r.x2), i16(r.y2));
 }
 
-void put(const Move& m, const toolkit::Block* b) { toolkit::put_block(coord(m.to_x), coord(m.to_y), b, 0); }
+void put(const Move& m, const toolkit::Block* b) { toolkit::put_block(i16(m.to_x), i16(m.to_y), b, 0); }
 
 void shift_work_image(std::int16_t direction) {
     auto& image = work_sprite().work_image;
@@ -125,8 +125,8 @@ void repaint_entering_cells(std::int16_t direction) {
     const std::int16_t width = frame_width();
     const std::int16_t height = frame_height();
     const bool row = direction == shift_up || direction == shift_down;
-    const std::int16_t line = direction == shift_up     ? coord(height - 1)
-                              : direction == shift_left ? coord(width - 1)
+    const std::int16_t line = direction == shift_up     ? i16(height - 1)
+                              : direction == shift_left ? i16(width - 1)
                                                         : 0;
     const std::int16_t count = row ? width : height;
     for (std::int16_t i = 0; i < count; ++i) {

@@ -8,13 +8,11 @@
 
 #include "toolkit/input.h"
 #include "toolkit/platform.h"
+#include "toolkit/video.h"
 
 namespace toolkit {
 
 namespace {
-
-// Shape arithmetic wraps as the 16-bit coordinates it works in do.
-std::int16_t wrap16(int v) { return static_cast<std::int16_t>(v); }
 
 bool inside_window(const VideoState& view, int x, int y) {
     return x >= view.clip_left && x <= view.clip_right && y >= view.clip_top && y <= view.clip_bottom;
@@ -122,12 +120,12 @@ void fill_bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
     const VideoState& view = video();
     const int top = std::max<int>(std::min(y1, y2), view.clip_top);
     const int bottom = std::min<int>(std::max(y1, y2), view.clip_bottom);
-    for (int y = top; y <= bottom; ++y) draw_line(x1, wrap16(y), x2, wrap16(y));
+    for (int y = top; y <= bottom; ++y) draw_line(x1, i16(y), x2, i16(y));
 }
 
 void bevel_box(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
     set_color(0);
-    draw_rect(wrap16(x1 - 1), wrap16(y1 - 1), wrap16(x2 + 1), wrap16(y2 + 1));
+    draw_rect(i16(x1 - 1), i16(y1 - 1), i16(x2 + 1), i16(y2 + 1));
     set_color(254);
     fill_bar(x1, y1, x2, y2);
     // The light edges go last, so they own the top-right and bottom-left corners.
@@ -148,16 +146,16 @@ void draw_arrow(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t 
     for (int i = 0; i <= size; ++i) {
         switch (direction) {
         case 0:
-            draw_line(wrap16(x1 - i), wrap16(y1 + i - 1), wrap16(x1 + i), wrap16(y1 + i - 1));
+            draw_line(i16(x1 - i), i16(y1 + i - 1), i16(x1 + i), i16(y1 + i - 1));
             break;
         case 1:
-            draw_line(wrap16(x1 - i), wrap16(y1 - i + 1), wrap16(x1 + i), wrap16(y1 - i + 1));
+            draw_line(i16(x1 - i), i16(y1 - i + 1), i16(x1 + i), i16(y1 - i + 1));
             break;
         case 2:
-            draw_line(wrap16(x1 + i - 1), wrap16(y1 - i), wrap16(x1 + i - 1), wrap16(y1 + i));
+            draw_line(i16(x1 + i - 1), i16(y1 - i), i16(x1 + i - 1), i16(y1 + i));
             break;
         default:
-            draw_line(wrap16(x1 - i + 1), wrap16(y1 - i), wrap16(x1 - i + 1), wrap16(y1 + i));
+            draw_line(i16(x1 - i + 1), i16(y1 - i), i16(x1 - i + 1), i16(y1 + i));
             break;
         }
     }
@@ -176,7 +174,7 @@ void flood_fill_spans(const VideoState& view, std::int16_t x, std::int16_t y, co
         while (left - 1 >= view.clip_left && is_target(left - 1, seed_y)) --left;
         int right = seed_x;
         while (right + 1 <= view.clip_right && is_target(right + 1, seed_y)) ++right;
-        const Span span{wrap16(seed_y), wrap16(left), wrap16(right)};
+        const Span span{i16(seed_y), i16(left), i16(right)};
         paint(span);
         if (is_target(seed_x, seed_y)) return false;
         levels.push_back({span, span.left, false});
@@ -195,7 +193,7 @@ void flood_fill_spans(const VideoState& view, std::int16_t x, std::int16_t y, co
         }
         if (found <= level.span.right) {
             // This level resumes after `found` once the deeper one is done.
-            level.next_x = wrap16(found + 1);
+            level.next_x = i16(found + 1);
             if (!enter(found, row)) return;
         } else if (!level.scanning_above) {
             level.scanning_above = true;
