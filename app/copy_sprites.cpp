@@ -52,12 +52,6 @@ std::int16_t dest_end(const CopySettings& s) { return i16(s.copy_dest + s.copy_t
 
 bool ranges_meet(int from, int to, int dest) { return dest <= to && dest + to - from >= from; }
 
-toolkit::BlockPtr copy_of(const toolkit::Block& source) {
-    toolkit::BlockPtr copy = toolkit::make_block(source.width(), source.height());
-    if (copy) std::copy_n(source.pixels(), source.pixel_count(), copy->pixels());
-    return copy;
-}
-
 void fill(const Rect& r, std::uint8_t color) {
     toolkit::set_color(color);
     toolkit::fill_bar(r.left, r.top, r.right, r.bottom);
@@ -158,7 +152,7 @@ bool copy_sprite_range(std::int16_t from, std::int16_t to, std::int16_t dest) {
         target.reset();
         const toolkit::Block* source = sprites[std::size_t(s)].get();
         if (!source || d > copy_last_slot) continue;
-        target = copy_of(*source);
+        target = toolkit::copy_block(*source);
         whole = whole && target;
     }
     return whole;

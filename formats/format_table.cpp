@@ -23,8 +23,7 @@ ReadResult read_sprite_bank(std::span<const std::uint8_t> bytes, toolkit::Palett
 
 std::vector<std::uint8_t> write_sprite_bank(const toolkit::Block& picture, const toolkit::Palette& pal) {
     auto table = std::make_unique<SpriteTable>();
-    (*table)[1] = toolkit::make_block(picture.width(), picture.height());
-    if ((*table)[1]) std::copy(picture.pixel_span().begin(), picture.pixel_span().end(), (*table)[1]->pixels());
+    (*table)[1] = toolkit::copy_block(picture);
     return encode_sprite_file(pal, *table);
 }
 

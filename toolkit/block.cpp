@@ -1,5 +1,6 @@
 #include "toolkit/block.h"
 
+#include <algorithm>
 #include <new>
 
 #include "toolkit/video.h"
@@ -24,6 +25,12 @@ BlockPtr make_block(int width, int height) {
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+BlockPtr copy_block(const Block& b) {
+    BlockPtr copy = make_block(b.width(), b.height());
+    if (copy) std::copy(b.pixel_span().begin(), b.pixel_span().end(), copy->pixels());
+    return copy;
 }
 
 }  // namespace toolkit

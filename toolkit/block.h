@@ -44,6 +44,9 @@ using BlockPtr = std::unique_ptr<Block>;
 // limit or memory is short. Zero widths or heights give an empty Block.
 BlockPtr make_block(int width, int height);
 
+// An independent copy of b, or none when memory is short.
+BlockPtr copy_block(const Block& b);
+
 inline std::uint16_t block_width(const Block* b) { return b ? b->width() : 0; }
 inline std::uint16_t block_height(const Block* b) { return b ? b->height() : 0; }
 
