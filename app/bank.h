@@ -18,9 +18,9 @@ struct BankState {
 BankState& bank();
 void reset_bank();
 
-// Entries 253, 254 and 255 of `palette` become the interface greys (60, 60, 60),
-// (45, 45, 45) and (30, 30, 30): a palette taken from a file gets them back unless the
-// user asked to keep the file's own.
+// For a palette taken from a file: entries 253, 254 and 255 become the interface greys
+// (60, 60, 60), (45, 45, 45) and (30, 30, 30), unless the user asked to keep the file's own
+// (keep_loaded_ui_colors).
 void reset_ui_greys(toolkit::Palette& palette);
 
 }  // namespace app

@@ -257,7 +257,7 @@ void press_load() {
     const auto name = choose_palette_file("Load palette");
     const bool loaded = name && toolkit::load_palette_file(*name, palette());
     if (loaded) {
-        if (editor().keep_loaded_ui_colors == 0) reset_ui_greys(palette());
+        reset_ui_greys(palette());
         load_hardware_palette();
     }
     put_screen_back();

@@ -251,7 +251,7 @@ void load_sprite_bank() {
     const bool loaded = formats::delivered(status);
     if (loaded) {
         b.slot_count = sprite_slot_count;
-        if (editor().keep_loaded_ui_colors == 0) reset_ui_greys(b.palette);
+        reset_ui_greys(b.palette);
         toolkit::set_palette(0, 255, b.palette.data());
     }
     toolkit::mouse_hide();
