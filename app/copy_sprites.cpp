@@ -148,10 +148,12 @@ bool copy_sprite_range(std::int16_t from, std::int16_t to, std::int16_t dest) {
     bool whole = true;
     for (int s = from; s <= to; ++s) {
         const int d = s - from + dest;
+        // Slots past the dialog's range were never offered, so they keep their sprites.
+        if (d > copy_last_slot) break;
         toolkit::BlockPtr& target = sprites[std::size_t(d)];
         target.reset();
         const toolkit::Block* source = sprites[std::size_t(s)].get();
-        if (!source || d > copy_last_slot) continue;
+        if (!source) continue;
         target = toolkit::copy_block(*source);
         whole = whole && target;
     }

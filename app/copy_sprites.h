@@ -18,8 +18,8 @@ void reset_copy_settings();
 inline constexpr std::int16_t copy_last_slot = 500;
 
 // Copies slots from..to into dest.. as sprites of their own, each the whole of its source
-// whatever its size. A source slot that is empty empties its destination; a destination
-// beyond slot 500 is emptied and not filled. Ranges that meet, or that leave 1..500 or run
+// whatever its size. A source slot that is empty empties its destination; destinations
+// beyond slot 500 are left as they are (only the part that fits is copied). Ranges that meet, or that leave 1..500 or run
 // backwards, change nothing and give false. A copy that finds memory short leaves its
 // destination empty, the others are still made, and the result is also false.
 bool copy_sprite_range(std::int16_t from, std::int16_t to, std::int16_t dest);

@@ -180,16 +180,13 @@ void trim_slot(std::int16_t slot) {
     // The sprite has a non-zero pixel, so both scans stop inside it.
     while (row_is_empty(w.frame_bottom - 1)) --w.frame_bottom;
     while (column_is_empty(w.frame_right - 1)) --w.frame_right;
-    // A frame whose top-left lies beyond the trimmed edges is taken corner-ordered, as the
-    // grab orders them; the frame follows, so the work sprite keeps a frame in order.
+    // Every slot of a trim-all is cut from the same frame corner, so the corners are put in
+    // order only for this grab (as the grab orders them) and, after the last slot, for the
+    // work sprite by order_frame_corners.
     const std::int16_t left = std::min(w.frame_left, w.frame_right);
     const std::int16_t right = std::max(w.frame_left, w.frame_right);
     const std::int16_t top = std::min(w.frame_top, w.frame_bottom);
     const std::int16_t bottom = std::max(w.frame_top, w.frame_bottom);
-    w.frame_left = left;
-    w.frame_right = right;
-    w.frame_top = top;
-    w.frame_bottom = bottom;
     toolkit::BlockPtr& held = bank().sprites[std::size_t(slot)];
     toolkit::free_block(held);
     held = toolkit::grab_block(i16(left + 235), i16(top + 1), i16(right + 235), i16(bottom + 1));
@@ -205,6 +202,7 @@ void trim_sprites() {
         } else {
             for (int s = 1; s <= last_slot(); ++s) trim_slot(i16(s));
         }
+        order_frame_corners();
         redraw_canvas();
         draw_frame_size();
     }

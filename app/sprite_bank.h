@@ -22,8 +22,9 @@ void store_slot();
 void fetch_slot();
 
 // Cuts the empty rows and columns below and right of slot s's sprite, keeping the part from
-// the frame's top-left corner; the work sprite and the frame are left holding the result.
-// An empty slot, a sprite without a non-zero pixel and one larger than the 64 x 64 work
+// the frame's top-left corner, which it leaves where it is even when the trimmed edges lie
+// before it (order_frame_corners then puts the frame in order); the work sprite and the
+// frame are left holding the result. An empty slot, a sprite without a non-zero pixel and one larger than the 64 x 64 work
 // sprite are left unchanged.
 void trim_slot(std::int16_t slot);
 // Tool 15, after a question: the left button trims the current slot, the right all slots.

@@ -1,6 +1,7 @@
 #include "app/work_sprite.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/editor.h"
 #include "toolkit/input.h"
@@ -42,6 +43,11 @@ void reset_work_sprite() { state = WorkSprite{}; }
 
 std::int16_t frame_width() { return static_cast<std::int16_t>(state.frame_right - state.frame_left + 1); }
 std::int16_t frame_height() { return static_cast<std::int16_t>(state.frame_bottom - state.frame_top + 1); }
+
+void order_frame_corners() {
+    if (state.frame_right < state.frame_left) std::swap(state.frame_left, state.frame_right);
+    if (state.frame_bottom < state.frame_top) std::swap(state.frame_top, state.frame_bottom);
+}
 
 std::int16_t pointer_cell_x() { return static_cast<std::int16_t>(std::max((toolkit::mouse().mouse_x - 2) / state.zoom, 0)); }
 std::int16_t pointer_cell_y() { return static_cast<std::int16_t>(std::max((toolkit::mouse().mouse_y - 2) / state.zoom, 0)); }

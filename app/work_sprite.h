@@ -30,6 +30,8 @@ enum class CellMode : std::int16_t { restore = 0, rubber_band = 1, store = 3 };
 
 std::int16_t frame_width();
 std::int16_t frame_height();
+// Swaps the frame's corners where the right or bottom edge lies before the left or top.
+void order_frame_corners();
 // The cell under the pointer; negative coordinates count as 0.
 std::int16_t pointer_cell_x();
 std::int16_t pointer_cell_y();

@@ -66,7 +66,8 @@ ReadResult decode_blk(std::span<const std::uint8_t> bytes) {
     ReadResult result = read_header_block(in);
     if (!result.block) return result;
     in.copy_to(result.block->pixel_span());
-    if (in.failed() || in.remaining() > 0) result.status = ReadStatus::partial;
+    // Bytes after the pixels are padding added by old transfer programs: the picture is whole.
+    if (in.failed()) result.status = ReadStatus::partial;
     return result;
 }
 

@@ -12,8 +12,8 @@
 
 namespace formats {
 
-// A file longer or shorter than its header says is `partial`: the format has no signature,
-// and its length is the one sign that the bytes were written as something else.
+// A file shorter than its header says is `partial`. Bytes after the pixels are padding that
+// old transfer programs added, and are ignored.
 ReadResult decode_blk(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> encode_blk(const toolkit::Block& b);
 

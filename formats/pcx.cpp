@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/file_io.h"
 
@@ -44,20 +45,32 @@ bool is_256_colour_picture(const PcxHeader& h) {
     return h[manufacturer_at] == zsoft && h[bits_per_pixel_at] == 8 && h[planes_at] == 1;
 }
 
-void decode_row(ByteReader& in, std::span<std::uint8_t> row) {
-    std::size_t x = 0;
-    while (x < row.size()) {
-        const std::uint8_t b = in.byte();
-        if ((b & run_flags) != run_flags) {
-            row[x++] = b;
-            continue;
+// The run-length stream runs on across row ends, as other programs write and read it: a run
+// that does not fit its row continues at the start of the next one.
+struct RowDecoder {
+    ByteReader& in;
+    std::size_t pending = 0;  // pixels of the last run still to be written
+    std::uint8_t pending_color = 0;
+
+    void decode(std::span<std::uint8_t> row) {
+        std::size_t x = 0;
+        while (x < row.size()) {
+            if (pending == 0) {
+                const std::uint8_t b = in.byte();
+                if ((b & run_flags) != run_flags) {
+                    row[x++] = b;
+                    continue;
+                }
+                pending = b & run_length_mask;
+                pending_color = in.byte();
+            }
+            const std::size_t n = std::min(pending, row.size() - x);
+            std::memset(row.data() + x, pending_color, n);
+            x += n;
+            pending -= n;
         }
-        const std::uint8_t v = in.byte();
-        const std::size_t n = std::min<std::size_t>(b & run_length_mask, row.size() - x);
-        std::memset(row.data() + x, v, n);
-        x += n;
     }
-}
+};
 
 // Encodes the row of `width` pixels starting at `start`. The last pixel of a row is
 // compared with the pixel after it in the Block, so a run may take in the row's last
@@ -118,7 +131,14 @@ ReadResult decode_pcx(std::span<const std::uint8_t> bytes, toolkit::Palette& pal
     toolkit::BlockPtr b = toolkit::make_block(width, height);
     if (!b) return {ReadStatus::bad_size, nullptr};
 
-    for (std::size_t y = 0; y < height; ++y) decode_row(in, b->pixel_span().subspan(y * width, width));
+    // Rows are bytes-per-line long; a longer line than the width holds padding, which is
+    // dropped. A shorter one cannot hold the row, so the width is used instead.
+    std::vector<std::uint8_t> line(std::max<std::size_t>(word_at(found, bytes_per_line_at), width));
+    RowDecoder rows{in};
+    for (std::size_t y = 0; y < height; ++y) {
+        rows.decode(line);
+        std::copy_n(line.begin(), width, b->pixel_span().begin() + std::ptrdiff_t(y * width));
+    }
     in.byte();
     for (std::uint8_t& component : pal) component = in.byte() >> 2;
     return {in.failed() ? ReadStatus::partial : ReadStatus::ok, std::move(b)};

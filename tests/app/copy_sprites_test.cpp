@@ -78,15 +78,14 @@ TEST_F(CopySprites, RangesThatMeetAreRefusedAndChangeNothing) {
     EXPECT_EQ(bytes_of(101), bytes_of(500));
 }
 
-TEST_F(CopySprites, DestinationsPastSlot500AreEmptiedAndNotFilled) {
+TEST_F(CopySprites, DestinationsPastSlot500KeepTheirSprites) {
     auto& sprites = app::bank().sprites;
     for (int s = 1; s <= 100; ++s) sprites[std::size_t(s)] = sprite(3, 3, s);
     for (int s = 449; s <= 1000; ++s) sprites[std::size_t(s)] = sprite(1, 2, 7);
     ASSERT_TRUE(app::copy_sprite_range(1, 100, 450));
     EXPECT_EQ(bytes_of(449), bytes_of(1000));
     for (int s = 450; s <= 500; ++s) EXPECT_EQ(bytes_of(s), bytes_of(s - 449)) << s;
-    for (int s = 501; s <= 549; ++s) EXPECT_EQ(slot(s), nullptr) << s;
-    for (int s = 550; s <= 1000; ++s) EXPECT_NE(slot(s), nullptr) << s;
+    for (int s = 501; s <= 1000; ++s) EXPECT_EQ(bytes_of(s), bytes_of(1000)) << s;
 }
 
 TEST_F(CopySprites, RangesOutsideTheDialogsSlotsAreRefused) {

@@ -58,6 +58,7 @@ TEST_F(SpriteBank, TrimKeepsThePartFromTheFramesTopLeftToTheLastNonEmptyRowAndCo
         app::bank().sprites[7] = sprite(64, 64, {{4, 9}, {0, 0}});
         set_frame(c.frame_left, c.frame_top);
         app::trim_slot(7);
+        app::order_frame_corners();
         const toolkit::Block* t = app::bank().sprites[7].get();
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->width(), c.width) << c.frame_left;
@@ -67,6 +68,23 @@ TEST_F(SpriteBank, TrimKeepsThePartFromTheFramesTopLeftToTheLastNonEmptyRowAndCo
         EXPECT_EQ(app::frame_width(), c.width);
         EXPECT_EQ(app::frame_height(), c.height);
     }
+}
+
+TEST_F(SpriteBank, EverySlotOfATrimAllIsCutFromTheSameFrameCorner) {
+    // The first sprite's trimmed right edge (5) lies left of the corner at column 20; the
+    // second must still be cut from column 20, not from 5.
+    app::bank().sprites[1] = sprite(64, 64, {{4, 9}});
+    app::bank().sprites[2] = sprite(64, 64, {{30, 30}});
+    set_frame(20, 1);
+    app::trim_slot(1);
+    app::trim_slot(2);
+    EXPECT_EQ(app::bank().sprites[1]->width(), 16);
+    EXPECT_EQ(app::bank().sprites[2]->width(), 12);
+    EXPECT_EQ(app::bank().sprites[2]->height(), 31);
+    EXPECT_EQ(app::bank().sprites[2]->pixels()[30 * 12 + 11], 1);
+    app::order_frame_corners();
+    EXPECT_EQ(app::work_sprite().frame_left, 20);
+    EXPECT_EQ(app::work_sprite().frame_right, 31);
 }
 
 TEST_F(SpriteBank, TrimLeavesBlankAndOversizedSpritesAndTheWorkSpriteAlone) {

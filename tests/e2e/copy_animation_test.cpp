@@ -240,7 +240,7 @@ TEST(CopyDialog, MeetingRangesAreRefusedWithALowToneAndTheSettingsAreKept) {
     EXPECT_EQ(count(r.tones, refusal_tone), 2) << r.tones;
 }
 
-TEST(CopyDialog, DestinationsPastSlot500AreEmptied) {
+TEST(CopyDialog, DestinationsPastSlot500KeepTheirSprites) {
     EditorRun run;
     Slots bank;
     for (int s = 1; s <= 100; ++s) bank[s] = patterned(2, 3, s);
@@ -258,7 +258,6 @@ TEST(CopyDialog, DestinationsPastSlot500AreEmptied) {
 
     Slots copied = bank;
     for (int d = 450; d <= 500; ++d) copied[d] = bank[d - 449];
-    for (int d = 501; d <= 549; ++d) copied.erase(d);
     EXPECT_EQ(saved(run, "copied.spr"), copied);
     EXPECT_EQ(count(r.tones, refusal_tone), 0) << r.tones;
 }

@@ -167,6 +167,14 @@ TEST(PictureScreen, LoadsEachFormatAtTheTopLeftOfTheClearedPicture) {
     const LoadCase cases[] = {
         {"BLK smaller", blk_row, "pic.blk", 300, 180,
          [](const toolkit::Block& b, const toolkit::Palette&) { return formats::encode_blk(b); }, false, false},
+        // Old transfer programs padded files: the bytes after the pixels are no fault.
+        {"BLK padded", blk_row, "pic.blk", 17, 9,
+         [](const toolkit::Block& b, const toolkit::Palette&) {
+             Bytes padded = formats::encode_blk(b);
+             padded.resize(padded.size() + 128, 0x1A);
+             return padded;
+         },
+         false, false},
         {"PAK full", pak_row, "pic.pak", 320, 200,
          [](const toolkit::Block& b, const toolkit::Palette&) { return formats::encode_pak(b); }, false, false},
         {"PCX wider", pcx_row, "pic.pcx", 400, 150,

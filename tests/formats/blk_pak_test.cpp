@@ -162,20 +162,22 @@ TEST(BlkPakReaders, HeaderCutShortGivesNothing) {
     }
 }
 
-TEST(BlkReader, FileLengthOtherThanTheHeaderSaysIsPartial) {
+TEST(BlkReader, MissingPixelsArePartialAndBytesAfterThePictureAreIgnored) {
     struct Case {
         const char* name;
         Bytes pixel_bytes;
+        ReadStatus status;
         Bytes pixels;
     };
     const Case cases[] = {
-        {"pixels missing are zero", {1, 2, 3, 4}, {1, 2, 3, 4, 0, 0}},
-        {"bytes after the picture are not read", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6}},
+        {"pixels missing are zero", {1, 2, 3, 4}, ReadStatus::partial, {1, 2, 3, 4, 0, 0}},
+        {"bytes after the picture are padding", {1, 2, 3, 4, 5, 6, 7, 0x1A}, ReadStatus::ok, {1, 2, 3, 4, 5, 6}},
+        {"exact length", {1, 2, 3, 4, 5, 6}, ReadStatus::ok, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const formats::ReadResult r = formats::decode_blk(ByteBuilder().word(3).word(2).bytes(c.pixel_bytes).done());
-        EXPECT_EQ(r.status, ReadStatus::partial);
+        EXPECT_EQ(r.status, c.status);
         ASSERT_TRUE(r.block);
         EXPECT_EQ(pixels_of(*r.block), c.pixels);
     }

@@ -44,6 +44,12 @@ TEST(FormatTable, NoFormatTakesAnotherFormatsFileForItsOwn) {
         const Bytes file = writer.write(*picture, ramp_palette());
         for (const Format& reader : formats::format_table()) {
             if (&reader == &writer) continue;
+            // BLK has no signature and ignores bytes after its pixels, so a file whose first
+            // four bytes give a size that the rest covers is a BLK picture (a PAK of the
+            // same size is one).
+            const std::size_t blk_bytes =
+                4 + std::size_t(file[0] | file[1] << 8) * std::size_t(file[2] | file[3] << 8);
+            if (reader.name == "BLK" && file.size() >= blk_bytes) continue;
             SCOPED_TRACE(testing::Message() << writer.name << " file read as " << reader.name);
             toolkit::Palette pal{};
             EXPECT_NE(reader.read(file, pal).status, ReadStatus::ok);

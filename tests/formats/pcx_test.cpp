@@ -162,7 +162,7 @@ TEST(PcxReader, ScalesThePaletteToSixBits) {
     }
 }
 
-TEST(PcxReader, DecodesExactlyWidthPixelsARow) {
+TEST(PcxReader, DecodesRowsOfBytesPerLineAndKeepsWidthPixelsOfEach) {
     struct Case {
         const char* name;
         std::uint16_t width;
@@ -172,9 +172,13 @@ TEST(PcxReader, DecodesExactlyWidthPixelsARow) {
         Bytes pixels;
     };
     const Case cases[] = {
-        // Another program pads odd rows to an even length: the pad byte starts the next row.
-        {"padded odd rows", 3, 2, 4, {1, 2, 3, 0, 4, 5, 6, 0}, {1, 2, 3, 0, 4, 5}},
-        {"run crossing a row end is cut there", 2, 2, 2, {0xC3, 7, 1, 2}, {7, 7, 1, 2}},
+        // Another program pads odd rows to an even length: the pad byte is dropped.
+        {"padded odd rows", 3, 2, 4, {1, 2, 3, 0, 4, 5, 6, 0}, {1, 2, 3, 4, 5, 6}},
+        {"bytes per line equal to the width", 3, 2, 3, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+        {"bytes per line below the width reads the width", 3, 2, 1, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+        {"run crossing a row end carries on", 2, 2, 2, {0xC3, 7, 1}, {7, 7, 7, 1}},
+        {"run crossing the padding", 3, 2, 4, {0xC5, 9, 1, 2, 3}, {9, 9, 9, 9, 1, 2}},
+        {"run past the last row stops there", 2, 1, 2, {0xC5, 4}, {4, 4}},
         {"empty run", 2, 1, 2, {0xC0, 9, 0xC2, 4}, {4, 4}},
     };
     for (const Case& c : cases) {

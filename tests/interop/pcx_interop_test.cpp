@@ -154,9 +154,8 @@ TEST(PcxInterop, ImageMagickReadsOurFilesWithTheSameColours) {
 TEST(PcxInterop, WeReadPilsFilesWithTheSamePixelsAndPalette) {
     if (!python_has_pil()) GTEST_SKIP() << "Python's PIL is not installed";
     TempDir dir;
-    // PIL pads odd rows to an even length, which the format's rows leave no room for:
-    // the widths here are even.
-    for (const Size size : {Size{40, 30}, Size{320, 200}, Size{2, 1}}) {
+    // PIL pads odd rows to an even bytes-per-line; the padding is dropped.
+    for (const Size size : {Size{40, 30}, Size{320, 200}, Size{2, 1}, Size{41, 30}, Size{319, 200}, Size{1, 1}}) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         const auto picture = test_picture(size.width, size.height);
         const toolkit::Palette pal = test_palette();
@@ -183,12 +182,10 @@ TEST(PcxInterop, WeReadPilsFilesWithTheSamePixelsAndPalette) {
     }
 }
 
-TEST(PcxInterop, WeReadImageMagicksPaletteFilesWithTheSameColours) {
-    if (!fs::exists(imagemagick)) GTEST_SKIP() << "ImageMagick is not installed";
+// ImageMagick's PCX of a picture of 60 colours reads back with the same colours.
+void expect_imagemagick_palette_file_read(int width, int height) {
     TempDir dir;
     // 60 colours, each component a multiple of 4 so that 6 bits hold it exactly.
-    const int width = 64;
-    const int height = 48;
     Bytes ppm;
     const std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     ppm.insert(ppm.end(), head.begin(), head.end());
@@ -216,6 +213,66 @@ TEST(PcxInterop, WeReadImageMagicksPaletteFilesWithTheSameColours) {
         const std::size_t entry = std::size_t(r.block->pixels()[i]) * 3;
         for (std::size_t c = 0; c < 3; ++c)
             ASSERT_EQ(pal[entry + c] * 4, rgb[i * 3 + c]) << "pixel " << i << " component " << c;
+    }
+}
+
+TEST(PcxInterop, WeReadImageMagicksPaletteFilesWithTheSameColours) {
+    if (!fs::exists(imagemagick)) GTEST_SKIP() << "ImageMagick is not installed";
+    // An odd width: ImageMagick pads its rows to an even bytes-per-line.
+    for (const int width : {64, 63}) {
+        SCOPED_TRACE(width);
+        expect_imagemagick_palette_file_read(width, 48);
+    }
+}
+
+// A hand-made file whose runs cross row ends and whose odd rows carry a pad byte, as
+// other programs write them, decodes to the pixels ImageMagick and netpbm see in it.
+TEST(PcxInterop, RunsAcrossRowEndsAndPaddingReadAsPeersReadThem) {
+    const bool have_netpbm = fs::exists("/usr/bin/pcxtoppm");
+    if (!fs::exists(imagemagick) && !have_netpbm) GTEST_SKIP() << "neither ImageMagick nor netpbm is installed";
+    TempDir dir;
+    const int width = 5;
+    const int height = 4;
+    const int bytes_per_line = 6;
+    Bytes file(128, 0);
+    file[0] = 10;
+    file[1] = 5;
+    file[2] = 1;
+    file[3] = 8;
+    file[8] = width - 1;
+    file[10] = height - 1;
+    file[65] = 1;
+    file[66] = bytes_per_line;
+    file[68] = 1;
+    // 24 bytes of lines: a run of 8 crosses the first row end, one of 9 the second, then
+    // single bytes; colours 1..6.
+    const Bytes body = {0xC8, 1, 2, 3, 0xC9, 4, 5, 6, 1, 2, 3};
+    file.insert(file.end(), body.begin(), body.end());
+    file.push_back(0x0C);
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) file.push_back(static_cast<std::uint8_t>((i * 40 + c * 90) % 256 & 0xFC));
+    write_bytes(dir.file("runs.pcx"), file);
+
+    toolkit::Palette pal{};
+    formats::PcxHeader header{};
+    const formats::ReadResult ours = formats::decode_pcx(file, pal, header);
+    ASSERT_EQ(ours.status, formats::ReadStatus::ok);
+    ASSERT_TRUE(ours.block);
+    Bytes expected_rgb;
+    for (std::size_t i = 0; i < ours.block->pixel_count(); ++i)
+        for (std::size_t c = 0; c < 3; ++c) expected_rgb.push_back(static_cast<std::uint8_t>(pal[ours.block->pixels()[i] * 3 + c] * 4));
+
+    std::vector<std::string> peers;
+    if (fs::exists(imagemagick)) peers.push_back(std::string(imagemagick) + " " + dir.file("runs.pcx") + " -depth 8 " + dir.file("theirs.ppm"));
+    if (have_netpbm) peers.push_back("/usr/bin/pcxtoppm " + dir.file("runs.pcx") + " > " + dir.file("theirs.ppm"));
+    for (const std::string& command : peers) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(run(command));
+        const std::optional<RgbPicture> theirs = read_ppm(dir.file("theirs.ppm"));
+        ASSERT_TRUE(theirs);
+        ASSERT_EQ(theirs->width, width);
+        ASSERT_EQ(theirs->height, height);
+        EXPECT_EQ(theirs->rgb, expected_rgb);
     }
 }
 
