@@ -212,7 +212,8 @@ formats::ReadStatus load_cel_picture(const std::string& name) {
 }
 
 // The picture becomes what the GIF view showed when the user pressed Enter. A file of which
-// nothing could be decoded leaves the picture and both palettes as they were.
+// nothing could be decoded, or whose rows the temporary file could not keep, leaves the
+// picture and both palettes as they were.
 formats::ReadStatus load_gif_picture(const std::string& name) {
     const toolkit::Palette previous_palette = state.picture_palette;
     toolkit::mouse_hide();
@@ -223,7 +224,7 @@ formats::ReadStatus load_gif_picture(const std::string& name) {
         return formats::ReadStatus::cannot_open;
     }
     const formats::GifImportState& gif = formats::gif_import_state();
-    const bool decoded = gif.progress_lines > 0;
+    const bool decoded = state.menu_result == formats::gif_import_shown && gif.progress_lines > 0;
     if (decoded) copy_screen_to_picture();
     use_full_screen();
     restore_screen();

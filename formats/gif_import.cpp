@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "toolkit/file_selector.h"
+#include "toolkit/file_io.h"
 #include "toolkit/input.h"
 #include "toolkit/platform.h"
 #include "toolkit/shapes.h"
@@ -37,15 +37,20 @@ constexpr std::int16_t progress_bottom = 25;
 
 GifImportState state;
 
-// A file in the system's temporary directory, made exclusively under a unique name and
-// unlinked at once: no user file can be overwritten, and nothing is left behind on any
-// path out of the import.
+// A file in the system's temporary directory that has no name there (where the file system
+// cannot make such a file, one made exclusively under a unique name and unlinked at once):
+// no user file can be overwritten, and nothing is left behind on any path out of the
+// import, a signal included.
 FilePtr create_temp_file() {
     const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/brimlo-gif-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) return nullptr;
-    unlink(path.c_str());
+    const std::string folder = dir && *dir ? dir : "/tmp";
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string path = folder + "/brimlo-gif-XXXXXX";
+        fd = mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        unlink(path.c_str());
+    }
     std::FILE* file = fdopen(fd, "w+b");
     if (!file) close(fd);
     return FilePtr(file);
@@ -55,11 +60,14 @@ std::unique_ptr<std::uint8_t[]> allocate_bytes(std::size_t count) {
     return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[std::max<std::size_t>(count, 1)]);
 }
 
+// A write that fails (a full or vanished temporary folder) fails the whole import: the
+// rows it should have kept would read back as colour 0.
 void write_rows(GifPicture& p, std::uint16_t width, std::uint16_t first_row, const std::uint8_t* bytes,
                 std::size_t count) {
-    if (!p.temp_file || count == 0) return;
-    if (fseeko(p.temp_file.get(), static_cast<off_t>(first_row) * width, SEEK_SET) != 0) return;
-    std::fwrite(bytes, 1, count, p.temp_file.get());
+    if (!p.temp_file || count == 0 || state.temp_file_failed) return;
+    std::FILE* f = p.temp_file.get();
+    state.temp_file_failed = fseeko(f, static_cast<off_t>(first_row) * width, SEEK_SET) != 0 ||
+                             std::fwrite(bytes, 1, count, f) != count || std::fflush(f) != 0;
 }
 
 void flush_line_group(GifPicture& p, std::uint16_t width) {
@@ -83,6 +91,7 @@ void draw_message_panel() {
 }
 
 int gif_begin_picture(GifDescriptor& d) {
+    if (state.temp_file_failed) return gif_temp_file_error;
     GifPicture& p = state.picture;
     p = GifPicture{};
     if (d.width > gif_import_max_width) return gif_memory_error;
@@ -117,8 +126,11 @@ void gif_read_row(std::uint32_t y) {
     const GifDescriptor& d = state.descriptor;
     GifPicture& p = state.picture;
     std::size_t got = 0;
-    if (p.temp_file && fseeko(p.temp_file.get(), static_cast<off_t>(y) * d.width, SEEK_SET) == 0)
-        got = std::fread(p.read_back.get(), 1, d.width, p.temp_file.get());
+    if (p.temp_file && !state.temp_file_failed) {
+        std::FILE* f = p.temp_file.get();
+        if (fseeko(f, static_cast<off_t>(y) * d.width, SEEK_SET) == 0) got = std::fread(p.read_back.get(), 1, d.width, f);
+        state.temp_file_failed = std::ferror(f) != 0;
+    }
     std::fill(p.read_back.get() + got, p.read_back.get() + d.width, std::uint8_t{0});
 }
 
@@ -190,11 +202,14 @@ void gif_view_picture(GifDescriptor& d) {
 }
 
 // The end of one image: its rows go to the file, its colours to the hardware palette,
-// and the view runs on it.
+// and the view runs on it. An image whose rows could not all be kept is not shown.
 void finish_picture(GifDescriptor& d, toolkit::Palette& picture_palette) {
     GifPicture& p = state.picture;
     flush_line_group(p, d.width);
-    if (p.temp_file) std::fflush(p.temp_file.get());
+    if (state.temp_file_failed) {
+        p = GifPicture{};
+        return;
+    }
     toolkit::use_screen();
     toolkit::clear_surface(0);
     gif_set_dac(d.color_table.data(), 1 << d.color_bits, static_cast<std::uint8_t>(d.background), picture_palette);
@@ -238,8 +253,13 @@ void gif_set_dac(const std::uint8_t* table, int count, std::uint8_t background, 
 std::int16_t gif_import(const std::string& name, toolkit::Palette& picture_palette) {
     // The name is given the extension GIF, then found without regard to case, so a listed
     // pic.gif opens as well as PIC.GIF.
-    FilePtr file(std::fopen(toolkit::resolve_name_case(replace_extension(name, "GIF")).c_str(), "rb"));
-    if (!file) return gif_import_not_opened;
+    const int fd = toolkit::open_for_reading(replace_extension(name, "GIF"));
+    if (fd < 0) return gif_import_not_opened;
+    FilePtr file(fdopen(fd, "rb"));
+    if (!file) {
+        close(fd);
+        return gif_import_not_opened;
+    }
 
     GifDescriptor& d = state.descriptor;
     d = GifDescriptor{};
@@ -248,12 +268,13 @@ std::int16_t gif_import(const std::string& name, toolkit::Palette& picture_palet
     d.put_line = gif_store_line;
     d.on_extension = gif_skip_extension;
     state.progress_lines = 0;
+    state.temp_file_failed = false;
 
     draw_message_panel();
     GifSource source(file.get());
     state.walk_result = decode_gif_stream(source, d);
     state.picture = GifPicture{};
-    return gif_import_shown;
+    return state.temp_file_failed ? gif_import_failed : gif_import_shown;
 }
 
 }  // namespace formats

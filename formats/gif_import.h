@@ -14,6 +14,9 @@ namespace formats {
 
 inline constexpr std::int16_t gif_import_not_opened = -1;
 inline constexpr std::int16_t gif_import_shown = -2;
+inline constexpr std::int16_t gif_import_failed = -3;
+// What the walk ends with once a picture's rows could not be kept.
+inline constexpr int gif_temp_file_error = 100;
 // Wider pictures are refused with gif_memory_error: the original's line group of eleven
 // lines had to fit in 65,535 bytes, and the temporary file stays within 195 MB.
 inline constexpr std::uint16_t gif_import_max_width = 2978;
@@ -42,6 +45,8 @@ struct GifImportState {
     GifPicture picture;
     // The stream walker's result for the last import; nothing acts on it.
     int walk_result = gif_ok;
+    // A write to or read from the temporary file failed; the import then fails.
+    bool temp_file_failed = false;
 };
 
 GifImportState& gif_import_state();
@@ -51,9 +56,12 @@ void reset_gif_import_state();
 std::string replace_extension(const std::string& name, const std::string& ext);
 
 // Shows the GIF file named like `name` with its extension replaced by "GIF". Returns
-// gif_import_not_opened when the file cannot be opened (nothing is drawn), otherwise
-// gif_import_shown, whatever the decoding found; the visible screen then holds the part
-// of the last picture the user kept, and `picture_palette` the hardware palette.
+// gif_import_not_opened when the file cannot be opened (nothing is drawn);
+// gif_import_failed when the temporary file could not keep the decoded rows (a full or
+// unwritable temporary folder: the view is not shown, but the hardware palette and
+// `picture_palette` may hold an earlier image's colours); otherwise gif_import_shown,
+// whatever the decoding found; the visible screen then holds the part of the last picture
+// the user kept, and `picture_palette` the hardware palette.
 std::int16_t gif_import(const std::string& name, toolkit::Palette& picture_palette);
 
 // A key: its character code, or its scan code times 256 for an extended key.

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,22 +30,21 @@ constexpr std::int16_t typed_name_length = 12;
 
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold_case(a[i]) != fold_case(b[i])) return false;
-    return true;
-}
-
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-// Calls `visit(name)` for each entry of `directory` in the order the system gives them.
+// Calls `visit(name)` for each entry of the current directory in the order the system
+// gives them. A directory that may be entered but not read still has its "." and "..",
+// so the user can always leave it.
 template <typename Visit>
-void for_each_entry(const char* directory, Visit visit) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(directory));
-    if (!dir) return;
+void for_each_entry(Visit visit) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir("."));
+    if (!dir) {
+        for (const char* way_out : {".", ".."})
+            if (!visit(std::string_view(way_out))) return;
+        return;
+    }
     while (const dirent* e = readdir(dir.get()))
         if (!visit(std::string_view(e->d_name))) return;
 }
@@ -201,7 +199,7 @@ std::string typed_name() {
     set_text_bg(0);
     std::string buffer = " ";
     text_input(120, 1, buffer, typed_name_characters, typed_name_length);
-    return resolve_name_case(without_surrounding_spaces(buffer));
+    return without_surrounding_spaces(buffer);
 }
 
 }  // namespace
@@ -238,31 +236,16 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 void read_directory(const char* pattern) {
     state.entries.assign(1, DirEntry{});
     state.entry_count = 1;
-    for_each_entry(".", [](std::string_view name) {
+    for_each_entry([](std::string_view name) {
         const EntryFacts facts = facts_of(std::string(name));
         return !facts.directory || add_entry(name, facts, directory_attribute);
     });
     const std::string_view wanted = pattern ? pattern : "";
-    for_each_entry(".", [wanted](std::string_view name) {
+    for_each_entry([wanted](std::string_view name) {
         if (!wildcard_match(wanted, name)) return true;
         const EntryFacts facts = facts_of(std::string(name));
         return !facts.exists || add_entry(name, facts, 0);
     });
-}
-
-std::string resolve_name_case(const std::string& name) {
-    if (name.empty() || access(name.c_str(), F_OK) == 0) return name;
-    const std::size_t slash = name.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    std::string found;
-    for_each_entry(directory.c_str(), [&](std::string_view entry) {
-        if (!same_ignoring_case(entry, base)) return true;
-        found = std::string(entry);
-        return false;
-    });
-    if (found.empty()) return name;
-    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
 }
 
 std::optional<std::string> file_select(const char* title, const char* pattern) {

@@ -41,20 +41,18 @@ FileSelectorState& file_selector();
 void reset_file_selector();
 
 // Runs the dialog: the chosen or typed name, relative to the current directory at return;
-// none on Cancel. A typed name is returned without surrounding spaces (a blank field gives
-// an empty name, which no open or create accepts) and through resolve_name_case.
+// none on Cancel. A typed name is returned exactly as typed but for surrounding spaces (a
+// blank field gives an empty name, which no open or create accepts); opening it finds a
+// file whose name differs only in case (toolkit/file_io.h), a save never does.
 std::optional<std::string> file_select(const char* title, const char* pattern);
 
 // Lists the current directory: first every directory ("." and ".." among them), then every
-// entry that matches `pattern`, each pass in the order the directory gives them.
+// entry that matches `pattern`, each pass in the order the directory gives them. A
+// directory that cannot be read lists "." and ".." only.
 void read_directory(const char* pattern);
 
 // A DOS wildcard: "*" any run of characters, "?" one character, letters without regard to
 // case; a pattern ending in ".*" also takes names without a dot ("*.*" takes every name).
 bool wildcard_match(std::string_view pattern, std::string_view name);
-
-// `name` when it exists as written; otherwise the first entry of its directory whose name
-// differs from it only in the case of letters; otherwise `name` unchanged.
-std::string resolve_name_case(const std::string& name);
 
 }  // namespace toolkit

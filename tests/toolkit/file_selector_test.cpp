@@ -269,9 +269,9 @@ TEST_F(FileSelector, TypedNames) {
         std::string name;
     } cases[] = {
         {"type new.spr\nkey Enter\n", "new.spr"},
-        // Found without regard to case when it does not exist as typed.
-        {"type pic.spr\nkey Enter\n", "Pic.SPR"},
-        {"type PIC.SPR\nkey Enter\n", "Pic.SPR"},
+        // As typed, also where a name differing in case exists: only opening looks for it.
+        {"type pic.spr\nkey Enter\n", "pic.spr"},
+        {"type Pic.SPR\nkey Enter\n", "Pic.SPR"},
         // "-" and "/" are not taken; at most 12 characters are.
         {"type a-b/c.spr\nkey Enter\n", "abc.spr"},
         {"type abcdefghijklmnop\nkey Enter\n", "abcdefghijkl"},
@@ -285,19 +285,6 @@ TEST_F(FileSelector, TypedNames) {
         EXPECT_EQ(*chosen, c.name) << c.keys;
         EXPECT_EQ(file_selector().file_select_cancelled, 0);
     }
-}
-
-TEST_F(FileSelector, NameCaseIsResolvedOnlyWhenTheNameIsMissing) {
-    make_file("Exact.spr");
-    make_file("exact.SPR");
-    make_dir("Sub");
-    std::ofstream(dir_ / "Sub" / "Inner.Spr") << "x";
-    EXPECT_EQ(toolkit::resolve_name_case("Exact.spr"), "Exact.spr");
-    EXPECT_EQ(toolkit::resolve_name_case("exact.SPR"), "exact.SPR");
-    const std::string either = toolkit::resolve_name_case("EXACT.SPR");
-    EXPECT_TRUE(either == "Exact.spr" || either == "exact.SPR") << either;
-    EXPECT_EQ(toolkit::resolve_name_case("Sub/inner.spr"), "Sub/Inner.Spr");
-    EXPECT_EQ(toolkit::resolve_name_case("missing.spr"), "missing.spr");
 }
 
 TEST_F(FileSelector, HoverHighlightsTheRowUnderThePointer) {
