@@ -117,7 +117,7 @@ PcxState& pcx_state() { return state; }
 
 void reset_pcx_state() { state = PcxState{}; }
 
-ReadResult decode_pcx(std::span<const std::uint8_t> bytes, toolkit::Palette& pal, PcxHeader& header) {
+ReadResult decode_pcx_rgb(std::span<const std::uint8_t> bytes, RgbPalette& rgb, PcxHeader& header) {
     ByteReader in(bytes);
     PcxHeader found{};
     in.copy_to(found);
@@ -140,11 +140,20 @@ ReadResult decode_pcx(std::span<const std::uint8_t> bytes, toolkit::Palette& pal
         std::copy_n(line.begin(), width, b->pixel_span().begin() + std::ptrdiff_t(y * width));
     }
     in.byte();
-    for (std::uint8_t& component : pal) component = in.byte() >> 2;
+    for (std::uint8_t& component : rgb) component = in.byte();
     return {in.failed() ? ReadStatus::partial : ReadStatus::ok, std::move(b)};
 }
 
-std::vector<std::uint8_t> encode_pcx(const toolkit::Block& b, const toolkit::Palette& pal, const PcxHeader& header) {
+ReadResult decode_pcx(std::span<const std::uint8_t> bytes, toolkit::Palette& pal, PcxHeader& header) {
+    RgbPalette rgb{};
+    ReadResult result = decode_pcx_rgb(bytes, rgb, header);
+    if (result.block) {
+        for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = rgb[i] >> 2;
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> encode_pcx_rgb(const toolkit::Block& b, const RgbPalette& rgb, const PcxHeader& header) {
     PcxHeader h = header;
     h[manufacturer_at] = zsoft;
     h[encoding_at] = run_length_encoded;
@@ -159,8 +168,14 @@ std::vector<std::uint8_t> encode_pcx(const toolkit::Block& b, const toolkit::Pal
     std::vector<std::uint8_t> out(h.begin(), h.end());
     for (std::size_t y = 0; y < b.height(); ++y) encode_row(b.pixel_span(), y * b.width(), b.width(), out);
     out.push_back(palette_marker);
-    for (const std::uint8_t component : pal) out.push_back(static_cast<std::uint8_t>(component * 4));
+    out.insert(out.end(), rgb.begin(), rgb.end());
     return out;
+}
+
+std::vector<std::uint8_t> encode_pcx(const toolkit::Block& b, const toolkit::Palette& pal, const PcxHeader& header) {
+    RgbPalette rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(pal[i] * 4);
+    return encode_pcx_rgb(b, rgb, header);
 }
 
 ReadResult load_pcx(const std::string& file_name, toolkit::Palette& pal) {

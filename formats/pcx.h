@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/byte_reader.h"
+#include "formats/rgb_palette.h"
 #include "toolkit/block.h"
 #include "toolkit/palette.h"
 
@@ -34,10 +35,14 @@ void reset_pcx_state();
 // A run that would cross the end of a row is cut at the row's end; bytes missing at the
 // end of the file read as FFh.
 ReadResult decode_pcx(std::span<const std::uint8_t> bytes, toolkit::Palette& pal, PcxHeader& header);
+// As decode_pcx, with `rgb` taking the palette bytes exactly as the file stores them.
+ReadResult decode_pcx_rgb(std::span<const std::uint8_t> bytes, RgbPalette& rgb, PcxHeader& header);
 
 // The bytes of a PCX file of `b` and `pal`, under `header` with the picture's size and
 // the layout this writer produces (run-length encoded, 8 bits, one plane).
 std::vector<std::uint8_t> encode_pcx(const toolkit::Block& b, const toolkit::Palette& pal, const PcxHeader& header);
+// As encode_pcx, with the palette bytes `rgb` stored as they are.
+std::vector<std::uint8_t> encode_pcx_rgb(const toolkit::Block& b, const RgbPalette& rgb, const PcxHeader& header);
 
 // Through the shared header record.
 ReadResult load_pcx(const std::string& file_name, toolkit::Palette& pal);
