@@ -23,6 +23,10 @@ bool take_value(std::string_view name, const char* value, CommandLine& line) {
         line.script = value;
         return true;
     }
+    if (name == "--open") {
+        line.open_file = value;
+        return true;
+    }
     if (name == "--tone-log") {
         line.tone_log = value;
         return true;
@@ -41,7 +45,8 @@ bool take_value(std::string_view name, const char* value, CommandLine& line) {
 }
 
 bool takes_value(std::string_view name) {
-    return name == "--script" || name == "--tone-log" || name == "--mouse-buttons" || name == "--scale";
+    return name == "--open" || name == "--script" || name == "--tone-log" || name == "--mouse-buttons" ||
+           name == "--scale";
 }
 
 void apply_flag(std::string_view name, CommandLine& line) {
@@ -103,6 +108,8 @@ const char* usage_text() {
            "Options:\n"
            "  --help                  show this text and exit\n"
            "  --version               show the version and exit\n"
+           "  --open FILE             load FILE after the title: a sprite bank (.spr) or a\n"
+           "                          picture (.blk, .pak, .pcx, .cel, .gif)\n"
            "  --scale N               window scale, 1..16 (default: fits the desktop)\n"
            "  --fullscreen            start full screen (Alt+Enter toggles)\n"
            "  --headless              run without a window, sound or real time\n"

@@ -19,6 +19,7 @@ struct CommandLine {
     std::string script;
     std::string tone_log;
     int mouse_buttons = 3;
+    std::string open_file;  // loaded at start, after the title; empty for none
 
     std::string error;  // empty when the line could be read
 };

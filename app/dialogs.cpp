@@ -2,7 +2,9 @@
 
 #include <cinttypes>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "app/editor.h"
 #include "app/bank.h"
@@ -109,7 +111,8 @@ void run_shell() {
     save_screen();
     toolkit::set_text_mode();
     toolkit::platform().console_out("Type 'EXIT' to return to the Brimlo\n\n");
-    if (!toolkit::platform().run_shell()) toolkit::platform().console_error("Error from spawnl: cannot start the shell\n");
+    if (const int error = toolkit::platform().run_shell(); error != 0)
+        toolkit::platform().console_error("Error from spawnl: " + std::string(std::strerror(error)) + "\n");
     toolkit::vga_init();
     restore_screen();
     toolkit::set_palette(0, 255, bank().palette.data());

@@ -53,7 +53,13 @@ struct FileEntry {
     const char* pattern;
 };
 
-enum LoadRow { load_blk_row, load_pak_row, load_pcx_row, load_cel_row, load_gif_row };
+enum LoadRow {
+    load_blk_row = int(PictureFormat::blk),
+    load_pak_row = int(PictureFormat::pak),
+    load_pcx_row = int(PictureFormat::pcx),
+    load_cel_row = int(PictureFormat::cel),
+    load_gif_row = int(PictureFormat::gif),
+};
 constexpr FileEntry load_entries[] = {
     {"Load BLK", "Load block file", "*.blk"}, {"Load PAK", "Load packed file", "*.pak"},
     {"Load PCX", "Load PCX file", "*.pcx"},   {"Load CEL", "Load CEL file", "*.cel"},
@@ -440,6 +446,22 @@ void picture_menu() {
     redraw_canvas();
     free_pointer();
     toolkit::mouse_show();
+}
+
+formats::ReadStatus open_picture(PictureFormat format, const std::string& name) {
+    if (!picture()) return formats::ReadStatus::cannot_open;
+    use_full_screen();
+    toolkit::mouse_hide();
+    save_screen();
+    toolkit::mouse_show();
+    const formats::ReadStatus status = load_picture_file(static_cast<int>(format), name);
+    toolkit::mouse_wait_release();
+    toolkit::mouse_hide();
+    restore_screen();
+    redraw_canvas();
+    free_pointer();
+    toolkit::mouse_show();
+    return status;
 }
 
 void load_picture_menu() { run_file_menu(load_entries, 35, load_from_row); }

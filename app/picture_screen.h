@@ -4,7 +4,9 @@
 // grabbed out of it, the work sprite is stamped or stretched onto it, and it can be
 // cleared. A PCX or GIF picture brings a palette that the user takes over or remaps to.
 #include <cstdint>
+#include <string>
 
+#include "formats/byte_reader.h"
 #include "toolkit/palette.h"
 
 namespace app {
@@ -33,6 +35,15 @@ void clear_picture();
 void load_picture_menu();
 void save_picture_menu();
 void picture_palette_dialog();
+
+// The formats of the load menu, in the order of its rows.
+enum class PictureFormat { blk, pak, pcx, cel, gif };
+
+// A load menu row's load without the menus, for a file named on the command line: the
+// picture as that row gives it, with the palette dialog where the row shows it, and the
+// editor screen back afterwards; no beep. What the reader said; `cannot_open` without a
+// picture screen.
+formats::ReadStatus open_picture(PictureFormat format, const std::string& name);
 
 // For screens that draw on the picture through the visible screen (the text menu). The
 // caller hides the pointer. Without a picture screen these copy the screen onto itself,

@@ -238,31 +238,53 @@ void insert_slot() {
     toolkit::free_block(sprites[std::size_t(current_slot())]);
 }
 
-void load_sprite_bank() {
+namespace {
+
+// The bank and the palette from a sprite file. The bank is replaced only by a sprite file;
+// any other file leaves it as it was.
+formats::ReadStatus take_bank_file(const std::string& name) {
     BankState& b = bank();
-    full_screen_clip();
-    save_screen();
-    const auto name = toolkit::file_select("Load sprite file", "*.spr");
-    formats::ReadStatus status = formats::ReadStatus::cannot_open;
-    // The bank is replaced only by a sprite file; any other file leaves it as it was.
-    if (name) status = formats::load_sprite_file(b.palette, *name, b.sprites);
-    const bool loaded = formats::delivered(status);
-    if (loaded) {
+    const formats::ReadStatus status = formats::load_sprite_file(b.palette, name, b.sprites);
+    if (formats::delivered(status)) {
         b.slot_count = sprite_slot_count;
         reset_ui_greys(b.palette);
         toolkit::set_palette(0, 255, b.palette.data());
     }
+    return status;
+}
+
+// A new bank shows from its first slot.
+void show_new_bank() {
+    bank().current_slot = 1;
+    move_knob();
+    redraw_canvas();
+    draw_thumbnails();
+}
+
+}  // namespace
+
+void load_sprite_bank() {
+    full_screen_clip();
+    save_screen();
+    const auto name = toolkit::file_select("Load sprite file", "*.spr");
+    const formats::ReadStatus status = name ? take_bank_file(*name) : formats::ReadStatus::ok;
     toolkit::mouse_hide();
     restore_screen();
-    if (loaded) {
-        b.current_slot = 1;
-        move_knob();
-        redraw_canvas();
-        draw_thumbnails();
-    }
+    if (name && formats::delivered(status)) show_new_bank();
     toolkit::mouse_show();
     // A damaged sprite file gives what could be read, and the same warning.
-    if (name && status != formats::ReadStatus::ok) beep_refusal();
+    if (status != formats::ReadStatus::ok) beep_refusal();
+}
+
+formats::ReadStatus open_sprite_bank(const std::string& name) {
+    full_screen_clip();
+    const formats::ReadStatus status = take_bank_file(name);
+    if (formats::delivered(status)) {
+        toolkit::mouse_hide();
+        show_new_bank();
+        toolkit::mouse_show();
+    }
+    return status;
 }
 
 void save_sprite_bank() {

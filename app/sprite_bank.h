@@ -3,6 +3,9 @@
 // row (arrows, slider knob, store, fetch), trim, delete all, delete and insert slot, and
 // loading and saving the bank as a sprite file.
 #include <cstdint>
+#include <string>
+
+#include "formats/byte_reader.h"
 
 namespace app {
 
@@ -42,5 +45,8 @@ void load_sprite_bank();
 // Tool 22: the bank and the palette to a sprite file; a write that fails beeps and leaves
 // an existing file whole.
 void save_sprite_bank();
+// Tool 21's load without the file selector, for a file named on the command line: the
+// same rules, no beep; what the reader said.
+formats::ReadStatus open_sprite_bank(const std::string& name);
 
 }  // namespace app

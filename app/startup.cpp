@@ -7,6 +7,7 @@
 #include "app/icons.h"
 #include "app/layout.h"
 #include "app/main_loop.h"
+#include "app/open_file.h"
 #include "toolkit/input.h"
 #include "toolkit/palette.h"
 #include "toolkit/platform.h"
@@ -89,6 +90,7 @@ int run_editor(const CommandLine& line) {
     if (!load_start_palette()) return 1;
     toolkit::dissolve_copy(e.back_screen.get(), toolkit::dissolve_pattern(), 0);
     title_screen();
+    if (!line.open_file.empty()) open_file_at_start(line.open_file);
     toolkit::mouse_show();
     main_loop();
     shut_down();

@@ -62,8 +62,9 @@ public:
     virtual void console_out(std::string_view text) = 0;
     virtual void console_error(std::string_view text) = 0;
     virtual std::uint64_t free_memory_bytes() = 0;
-    // Runs the user's command interpreter and waits for it; false when it could not start.
-    virtual bool run_shell() = 0;
+    // Runs the user's command interpreter and waits for it: 0, or the system's error number
+    // (errno) of why it could not start.
+    virtual int run_shell() = 0;
 };
 
 // The platform attached at start; the toolkit reaches the machine only through it.

@@ -41,6 +41,11 @@ TEST(CommandLine, NumbersKeepTheirOrderWhereverOptionsStand) {
     EXPECT_EQ(line.poll_delay, 0);
     EXPECT_EQ(line.keep_loaded_ui_colors, 1);
     EXPECT_EQ(line.no_picture_screen, 1);
+
+    const CommandLine open = parse({"2", "--open", "bank.spr", "1"});
+    EXPECT_EQ(open.open_file, "bank.spr");
+    EXPECT_EQ(open.poll_delay, 2);
+    EXPECT_EQ(open.keep_loaded_ui_colors, 1);
 }
 
 TEST(CommandLine, OptionValuesAndMistakes) {
@@ -50,7 +55,7 @@ TEST(CommandLine, OptionValuesAndMistakes) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
     for (const auto& wrong : std::vector<std::vector<const char*>>{
-             {"--scale", "0"}, {"--scale", "x"}, {"--mouse-buttons", "4"}, {"--script"}, {"--colour"}})
+             {"--scale", "0"}, {"--scale", "x"}, {"--mouse-buttons", "4"}, {"--script"}, {"--open"}, {"--colour"}})
         EXPECT_FALSE(parse(wrong).error.empty()) << wrong[0];
 }
 

@@ -1,7 +1,8 @@
 // The picture screen end to end: loading every format through the picture menu, the
 // palette dialog, saving every writable format, grabbing into the work sprite, stamping,
-// stretching, clearing, failures, and the editor started without a picture screen. The
-// picture is read back from the BLK files the editor saves.
+// stretching, clearing, failures, the editor started without a picture screen, and files
+// named on the command line (--open). The picture is read back from the BLK files the
+// editor saves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/blk_pak.h"
@@ -163,8 +165,8 @@ struct LoadCase {
     bool takes_file_palette;
 };
 
-TEST(PictureScreen, LoadsEachFormatAtTheTopLeftOfTheClearedPicture) {
-    const LoadCase cases[] = {
+std::vector<LoadCase> load_cases() {
+    return {
         {"BLK smaller", blk_row, "pic.blk", 300, 180,
          [](const toolkit::Block& b, const toolkit::Palette&) { return formats::encode_blk(b); }, false, false},
         // Old transfer programs padded files: the bytes after the pixels are no fault.
@@ -185,7 +187,10 @@ TEST(PictureScreen, LoadsEachFormatAtTheTopLeftOfTheClearedPicture) {
         {"CEL taller", cel_row, "pic.cel", 256, 255,
          [](const toolkit::Block& b, const toolkit::Palette& p) { return formats::encode_cel(b, p); }, false, true},
     };
-    for (const LoadCase& c : cases) {
+}
+
+TEST(PictureScreen, LoadsEachFormatAtTheTopLeftOfTheClearedPicture) {
+    for (const LoadCase& c : load_cases()) {
         SCOPED_TRACE(c.format);
         EditorRun run;
         const toolkit::BlockPtr source = picture_of(c.width, c.height, pattern);
@@ -287,6 +292,24 @@ struct GifCase {
     int top;
 };
 
+// Pixels of the saved picture "out.blk" that do not show, through the palette dumped in
+// "dac.bin", the GIF's pattern seen from (left, top); 0 beyond the GIF.
+int gif_mismatches(const EditorRun& run, const GifCase& c) {
+    const toolkit::BlockPtr picture = saved_picture(run, "out.blk");
+    const toolkit::Palette shown = dac(run, "dac.bin");
+    int wrong = 0;
+    for (int y = 0; y < screen_h; ++y)
+        for (int x = 0; x < screen_w; ++x) {
+            const int px = c.left + x;
+            const int py = c.top + y;
+            const int index = at(*picture, x, y);
+            const bool ok = px < c.width && py < c.height ? dac_color(shown, index) == gif_color(gif_pattern(px, py))
+                                                          : index == 0;
+            if (!ok && wrong++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") is colour " << index;
+        }
+    return wrong;
+}
+
 TEST(PictureScreen, GifKeepsTheScrolledViewAndItsPalette) {
     if (!fs::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
     const GifCase cases[] = {
@@ -303,19 +326,7 @@ TEST(PictureScreen, GifKeepsTheScrolledViewAndItsPalette) {
                                             "dac dac.bin\n"),
                                     {"1", "1"});
         ASSERT_EQ(r.status, 0) << r.error;
-        const toolkit::BlockPtr picture = saved_picture(run, "out.blk");
-        const toolkit::Palette shown = dac(run, "dac.bin");
-        int wrong = 0;
-        for (int y = 0; y < screen_h; ++y)
-            for (int x = 0; x < screen_w; ++x) {
-                const int px = c.left + x;
-                const int py = c.top + y;
-                const int index = at(*picture, x, y);
-                const bool ok = px < c.width && py < c.height ? dac_color(shown, index) == gif_color(gif_pattern(px, py))
-                                                              : index == 0;
-                if (!ok && wrong++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") is colour " << index;
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(gif_mismatches(run, c), 0);
         EXPECT_EQ(beeps(r), 0) << r.tones;
     }
 }
@@ -547,6 +558,149 @@ TEST(PictureScreen, WithoutAPictureScreenThePictureToolsStaySelectedAndDoNothing
     EXPECT_NE(highlight(menu, grab_tool), start_color(253));
     // Back on the pencil, the same press paints.
     EXPECT_EQ(run.snapshot("pencil.png").at(12, 12), start_color(1));
+}
+
+// --- Opened from the command line -------------------------------------------------------
+
+// The colour a snapshot shows for palette entry `index` of `p`.
+std::uint32_t shown_color(const toolkit::Palette& p, int index) {
+    std::uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int v = p[std::size_t(3 * index + c)];
+        rgb = rgb << 8 | std::uint32_t((v << 2) | (v >> 4));
+    }
+    return rgb;
+}
+
+// The menus that a load shows are gone once it is done: the canvas shows where they were.
+void expect_editor_screen(const EditorRun& run, const string& snapshot, const toolkit::Palette& shown) {
+    EXPECT_EQ(run.snapshot(snapshot).at(20, 11), shown_color(shown, 0));
+}
+
+const string opened = string(close_title) + "wait 10\nsnapshot open.png\n";
+
+TEST(OpenAtStart, EachPictureFormatBecomesThePictureAsItsLoadMenuRowMakesIt) {
+    for (const LoadCase& c : load_cases()) {
+        SCOPED_TRACE(c.format);
+        EditorRun run;
+        const toolkit::BlockPtr source = picture_of(c.width, c.height, pattern);
+        write_bytes(run.file(c.file), c.encode(*source, file_palette()));
+        const string after = c.palette_dialog ? use_palette : "";
+        const RunResult r = run.run(string(close_title) + "wait 10\n" + after + "wait 10\nsnapshot open.png\n" +
+                                        save_picture("out.blk") + "dac dac.bin\n" + quit,
+                                    {"--open", c.file});
+        ASSERT_EQ(r.status, 0) << r.error;
+        EXPECT_EQ(pixels(*saved_picture(run, "out.blk")), pixels(*on_screen(*source)));
+        EXPECT_EQ(dac(run, "dac.bin"), c.takes_file_palette ? with_interface_colors(file_palette()) : start_palette());
+        expect_editor_screen(run, "open.png", dac(run, "dac.bin"));
+        EXPECT_EQ(beeps(r), 0) << r.tones;
+        EXPECT_EQ(r.error, "");
+    }
+}
+
+TEST(OpenAtStart, AGifShowsItsViewAndThePaletteDialogAndTheOptionStandsAmongTheNumbers) {
+    if (!fs::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    EditorRun run;
+    const GifCase c = {"small", 100, 60, "", 0, 0};
+    ASSERT_TRUE(write_gif(run, "Pic.Gif", c.width, c.height));
+    // keep_loaded_ui_colors 1: the GIF's colours 0..15 stay as they are.
+    const RunResult r = run.run(string(close_title) + "wait 10\nkey Enter\nwait 10\n" + use_palette +
+                                    "wait 10\nsnapshot open.png\n" + save_picture("out.blk") + "dac dac.bin\n" + quit,
+                                {"1", "--open", "Pic.Gif", "1"});
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(gif_mismatches(run, c), 0);
+    expect_editor_screen(run, "open.png", dac(run, "dac.bin"));
+    EXPECT_EQ(beeps(r), 0) << r.tones;
+    EXPECT_EQ(r.error, "");
+}
+
+// A bank of two sprites with the file palette, whose interface greys differ from the editor's.
+Bytes two_sprite_bank(formats::SpriteTable& table) {
+    table[1] = picture_of(10, 20, pattern);
+    table[2] = picture_of(64, 64, [](int x, int y) { return pattern(y, x); });
+    return formats::encode_sprite_file(file_palette(), table);
+}
+
+TEST(OpenAtStart, ABankReplacesTheBankAndPaletteAsToolTwentyOneDoes) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::vector<string> numbers;
+        bool keeps_file_greys;
+    } cases[] = {
+        {"by its extension", "bank.spr", {}, false},
+        {"by an upper-case extension, greys kept", "BANK.SPR", {"1", "1"}, true},
+        {"by its signature", "bank.dat", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run;
+        auto table = std::make_unique<formats::SpriteTable>();
+        write_bytes(run.file(c.file), two_sprite_bank(*table));
+        std::vector<string> arguments = c.numbers;
+        arguments.insert(arguments.begin(), {"--open", c.file});
+        const RunResult r = run.run(opened + "dac dac.bin\n" + save_bank("out.spr") + quit, arguments);
+        ASSERT_EQ(r.status, 0) << r.error;
+        toolkit::Palette expected = file_palette();
+        if (!c.keeps_file_greys)
+            for (const auto& [index, level] : {std::pair{253, 60}, {254, 45}, {255, 30}})
+                for (int k = 0; k < 3; ++k) expected[std::size_t(3 * index + k)] = std::uint8_t(level);
+        EXPECT_EQ(dac(run, "dac.bin"), expected);
+        const auto saved = read_bank(run, "out.spr");
+        for (int slot : {1, 2}) EXPECT_EQ(pixels(*(*saved)[std::size_t(slot)]), pixels(*(*table)[std::size_t(slot)]));
+        // Slot 1 is current: its sprite in the middle box, slot 2's on the right, the left one empty.
+        const auto shot = run.snapshot("open.png");
+        EXPECT_EQ(shot.at(186, 133), shown_color(expected, pattern(0, 0)));
+        EXPECT_EQ(shot.at(252 + 5, 133 + 3), shown_color(expected, pattern(3, 5)));
+        EXPECT_EQ(shot.at(130, 140), shown_color(expected, 0));
+        EXPECT_EQ(read_text(shot, 282, 101, 4, shown_color(expected, 0)), "1");
+        EXPECT_EQ(beeps(r), 0) << r.tones;
+        EXPECT_EQ(r.error, "");
+    }
+}
+
+// The files of the failure cases, each in the run's folder.
+void write_unloadable_files(const EditorRun& run) {
+    std::ofstream(run.file("junk.spr")) << "This is not a bank.\n";
+    write_bytes(run.file("junk.pcx"), Bytes(300, 'x'));
+    std::ofstream(run.file("notes.txt")) << "Nor is this.\n";
+    auto table = std::make_unique<formats::SpriteTable>();
+    const Bytes bank = two_sprite_bank(*table);
+    write_bytes(run.file("cut.spr"), Bytes(bank.begin(), bank.begin() + 100));
+    write_bytes(run.file("pic.blk"), formats::encode_blk(*picture_of(8, 8, pattern)));
+    fs::create_directory(run.file("folder.blk"));
+}
+
+TEST(OpenAtStart, AFileThatCannotBeLoadedBeepsNamesTheReasonAndTheEditorStartsEmpty) {
+    const struct {
+        std::vector<string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--open", "missing.spr"}, "brimlo: missing.spr: No such file or directory\n"},
+        {{"--open", "junk.spr"}, "brimlo: junk.spr: not a sprite file\n"},
+        {{"--open", "cut.spr"}, "brimlo: cut.spr: damaged: nothing in it could be used\n"},
+        {{"--open", "junk.pcx"}, "brimlo: junk.pcx: not a PCX file\n"},
+        {{"--open", "folder.blk"}, "brimlo: folder.blk: Is a directory\n"},
+        {{"--open", "notes.txt"}, "brimlo: notes.txt: not a file Brimlo opens (.spr, .blk, .pak, .pcx, .cel or .gif)\n"},
+        {{"1", "0", "1", "--open", "pic.blk"}, "brimlo: pic.blk: the editor was started without a picture screen\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EditorRun run;
+        write_unloadable_files(run);
+        const bool with_picture = c.arguments.size() == 2;
+        const RunResult r = run.run(opened + "dac dac.bin\n" + (with_picture ? save_picture("out.blk") : "") + quit,
+                                    c.arguments);
+        ASSERT_EQ(r.status, 0) << r.error;
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(beeps(r), 1) << r.tones;
+        EXPECT_EQ(dac(run, "dac.bin"), start_palette());
+        if (with_picture) {
+            EXPECT_EQ(pixels(*saved_picture(run, "out.blk")), Bytes(screen_w * screen_h, 0));
+        }
+        const auto shot = run.snapshot("open.png");
+        for (int x : {130, 196, 262}) EXPECT_EQ(shot.at(x, 140), start_color(0)) << "thumbnail at " << x;
+    }
 }
 
 }  // namespace

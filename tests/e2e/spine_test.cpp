@@ -1,6 +1,7 @@
 // Start-up, the main loop's dispatch of the tool panel and keys, and the ways the editor ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -90,6 +91,23 @@ TEST(Spine, MemoryLineShowsUntilAPressAndTheShellComesBackToTheSameScreen) {
     EXPECT_EQ(memory.at(318, 19), start_color(255));
     EXPECT_EQ(memory.at(200, 2), start_color(254));
     EXPECT_EQ(after.rgb, before.rgb);
+}
+
+TEST(Spine, AShellThatCannotStartIsReportedWithTheSystemsReason) {
+    EditorRun run;
+    const char* old_shell = std::getenv("SHELL");
+    const string saved = old_shell ? old_shell : "";
+    setenv("SHELL", run.file("no-such-shell").c_str(), 1);
+    const RunResult r =
+        run.run(string(close_title) + "wait 10\nsnapshot before.png\nkey D\nwait 10\nsnapshot after.png\n" + quit);
+    if (old_shell)
+        setenv("SHELL", saved.c_str(), 1);
+    else
+        unsetenv("SHELL");
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.error, "Error from spawnl: No such file or directory\n");
+    // The editor comes back all the same.
+    EXPECT_EQ(run.snapshot("after.png").rgb, run.snapshot("before.png").rgb);
 }
 
 TEST(Spine, ScriptEndingWhileTheEditorRunsStopsWithStatusThree) {

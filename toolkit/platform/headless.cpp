@@ -106,7 +106,7 @@ void HeadlessPlatform::console_error(std::string_view text) { write_standard_err
 std::uint64_t HeadlessPlatform::free_memory_bytes() { return available_memory_bytes(); }
 
 // A scripted run must never wait for a person: the shell gets no input and ends at once.
-bool HeadlessPlatform::run_shell() { return run_command_interpreter(true); }
+int HeadlessPlatform::run_shell() { return run_command_interpreter(true); }
 
 void HeadlessPlatform::begin_input_read() {
     ++clock_;

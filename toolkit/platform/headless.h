@@ -62,7 +62,7 @@ public:
     void console_out(std::string_view text) override;
     void console_error(std::string_view text) override;
     std::uint64_t free_memory_bytes() override;
-    bool run_shell() override;
+    int run_shell() override;
 
     // For tests: the virtual clock, the pointer's visibility count, the tones so far.
     std::uint64_t now_ms() const { return clock_; }

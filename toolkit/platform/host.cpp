@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -30,16 +31,24 @@ std::uint64_t available_memory_bytes() {
     return pages > 0 && page_size > 0 ? std::uint64_t(pages) * std::uint64_t(page_size) : 0;
 }
 
-bool run_command_interpreter(bool input_from_null) {
+namespace {
+
+std::string user_shell() {
     const char* shell = std::getenv("SHELL");
-    if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
-    std::string program = shell;
-    char* argv[] = {program.data(), nullptr};
+    return shell == nullptr || *shell == '\0' ? "/bin/sh" : shell;
+}
+
+// Starts `words` (the program, found along PATH, and its arguments) and waits for it to end,
+// as system() does: an interrupt typed there is the program's, not the editor's. 0, or the
+// error number of why it could not start.
+int spawn_and_wait(std::vector<std::string> words, bool input_from_null) {
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input_from_null) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // As system() does: an interrupt typed in the shell is the shell's, not the editor's.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -55,10 +64,10 @@ bool run_command_interpreter(bool input_from_null) {
     sigaction(SIGINT, &ignore, &old_interrupt);
     sigaction(SIGQUIT, &ignore, &old_quit);
 
-    // What the editor printed must come out before what the shell prints.
+    // What the editor printed must come out before what the program prints.
     std::fflush(nullptr);
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failed == 0) {
@@ -68,7 +77,24 @@ bool run_command_interpreter(bool input_from_null) {
     }
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    return failed == 0;
+    return failed;
+}
+
+}  // namespace
+
+int run_command_interpreter(bool input_from_null) { return spawn_and_wait({user_shell()}, input_from_null); }
+
+int run_shell_in_terminal_emulator() {
+    std::vector<std::string> terminals = {"x-terminal-emulator"};
+    const char* chosen = std::getenv("TERMINAL");
+    if (chosen != nullptr && *chosen != '\0') terminals.emplace_back(chosen);
+    terminals.emplace_back("xterm");
+    int failed = ENOENT;
+    for (const std::string& terminal : terminals) {
+        failed = spawn_and_wait({terminal, "-e", user_shell()}, false);
+        if (failed == 0) return 0;
+    }
+    return failed;
 }
 
 }  // namespace toolkit

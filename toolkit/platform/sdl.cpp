@@ -349,7 +349,10 @@ public:
     void console_out(std::string_view text) override { write_standard_output(text); }
     void console_error(std::string_view text) override { write_standard_error(text); }
     std::uint64_t free_memory_bytes() override { return available_memory_bytes(); }
-    bool run_shell() override { return run_command_interpreter(false); }
+    // Started from the desktop there is no terminal to take over: the shell gets a window.
+    int run_shell() override {
+        return isatty(STDIN_FILENO) ? run_command_interpreter(false) : run_shell_in_terminal_emulator();
+    }
 
 private:
     void before_input_read() {
