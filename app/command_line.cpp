@@ -83,7 +83,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             if (!takes_value(arg)) {
                 apply_flag(arg, line);
             } else if (i + 1 >= argc) {
-                line.error = std::string(arg) + " needs a value";
+                // A desktop launcher given no file leaves "--open" alone at the end.
+                if (arg != "--open") line.error = std::string(arg) + " needs a value";
             } else {
                 take_value(arg, argv[++i], line);
             }

@@ -46,6 +46,10 @@ TEST(CommandLine, NumbersKeepTheirOrderWhereverOptionsStand) {
     EXPECT_EQ(open.open_file, "bank.spr");
     EXPECT_EQ(open.poll_delay, 2);
     EXPECT_EQ(open.keep_loaded_ui_colors, 1);
+    // The menu entry's command without a file: the editor starts with nothing to open.
+    const CommandLine launched = parse({"--open"});
+    EXPECT_TRUE(launched.error.empty()) << launched.error;
+    EXPECT_EQ(launched.open_file, "");
 }
 
 TEST(CommandLine, OptionValuesAndMistakes) {
@@ -55,7 +59,7 @@ TEST(CommandLine, OptionValuesAndMistakes) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
     for (const auto& wrong : std::vector<std::vector<const char*>>{
-             {"--scale", "0"}, {"--scale", "x"}, {"--mouse-buttons", "4"}, {"--script"}, {"--open"}, {"--colour"}})
+             {"--scale", "0"}, {"--scale", "x"}, {"--mouse-buttons", "4"}, {"--script"}, {"--colour"}})
         EXPECT_FALSE(parse(wrong).error.empty()) << wrong[0];
 }
 

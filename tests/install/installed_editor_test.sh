@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and starts the installed editor from an
 # unrelated directory: it must find its data files and quit cleanly.
+# Usage: installed_editor_test.sh BUILD_DIR INSTALLED_FILES_LIST
 set -euo pipefail
 build_dir=$1
+file_list=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
-for f in bin/brimlo share/brimlo/sprite.bin share/brimlo/default.pal share/brimlo/sans.zft share/brimlo/large.zft \
-         share/applications/brimlo.desktop; do
+while read -r f; do
     [ -e "$scratch/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
-done
+done < "$file_list"
 
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
