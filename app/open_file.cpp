@@ -1,18 +1,17 @@
 #include "app/open_file.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "app/editor.h"
 #include "app/picture_screen.h"
 #include "app/sprite_bank.h"
 #include "formats/byte_reader.h"
+#include "toolkit/file_io.h"
 #include "toolkit/platform.h"
 
 namespace app {
@@ -32,37 +31,32 @@ constexpr FileKind kinds[] = {
     {".cel", "CEL", false, PictureFormat::cel},       {".gif", "GIF", false, PictureFormat::gif},
 };
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // A file under another name is still a sprite file when it begins as one.
 bool has_sprite_signature(const std::string& path) {
     constexpr std::string_view signature = " Sprite File ";
+    const int fd = toolkit::open_for_reading(path);
+    if (fd < 0) return false;
     char head[15] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(head, sizeof head) && std::string_view(head + 2, signature.size()) == signature;
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return got == ssize_t(sizeof head) && std::string_view(head + 2, signature.size()) == signature;
 }
 
 std::optional<FileKind> kind_of(const std::string& path) {
     const std::string extension = std::filesystem::path(path).extension().string();
     for (const FileKind& kind : kinds)
-        if (same_ignoring_case(extension, kind.extension)) return kind;
+        if (toolkit::same_ignoring_case(extension, kind.extension)) return kind;
     if (has_sprite_signature(path)) return kinds[0];
     return std::nullopt;
 }
 
-// The system's own words for why the file does not open; none when it opens.
+// The system's own words for why the file does not open, as the loaders open it; none
+// when it opens.
 std::optional<std::string> open_failure(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::strerror(EISDIR);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::strerror(errno);
-    std::fclose(f);
+    std::error_code why;
+    const int fd = toolkit::open_for_reading(path, &why);
+    if (fd < 0) return why.message();
+    ::close(fd);
     return std::nullopt;
 }
 

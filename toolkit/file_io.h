@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace toolkit {
 // The reason given for a path that names something other than a regular file (a FIFO, a
 // device, a socket); a directory gives std::errc::is_a_directory instead.
 std::error_code not_a_regular_file();
+
+// Whether two names are the same but for the case of ASCII letters.
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 // `name` when an entry of that name exists; otherwise the first regular file of its
 // directory whose name differs from it only in the case of letters; otherwise `name`.

@@ -8,13 +8,7 @@ set -euo pipefail
 build_dir=$1
 file_list=$2
 version=$3
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (the package dpkg-dev is not installed)"; exit 0; }
@@ -83,5 +77,4 @@ else
     done <"$scratch/installed.txt"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "package checked"
+finish "package checked"

@@ -8,15 +8,9 @@ set -euo pipefail
 build_dir=$1
 file_list=$2
 app_id=$3
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 prefix=$scratch/prefix
-failures=0
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 skip() { echo "SKIP: $1 (the package $2 is not installed)"; }
 have() { command -v "$1" >/dev/null 2>&1; }
 
@@ -135,5 +129,4 @@ for command in $commands; do
     [ -z "$missing" ] || fail "brimlo-tool.1 does not describe the options of $command: $missing"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "desktop files installed and valid"
+finish "desktop files installed and valid"

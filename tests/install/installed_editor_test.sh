@@ -5,17 +5,16 @@
 set -euo pipefail
 build_dir=$1
 file_list=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
 while read -r f; do
-    [ -e "$scratch/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+    [ -e "$scratch/prefix/$f" ] || fail "not installed: $f"
 done < "$file_list"
 
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 printf 'click 160 100\nwait 10\nsnapshot start.png\nclick 215 72\n' > script.txt
 "$scratch/prefix/bin/brimlo" --headless --script script.txt
-[ -s start.png ] || { echo "no snapshot"; exit 1; }
-echo "installed editor ran"
+[ -s start.png ] || fail "no snapshot"
+finish "installed editor ran"
