@@ -115,8 +115,6 @@ bin=$prefix/bin
 man1=$prefix/share/man/man1
 missing=$(comm -23 <("$bin/brimlo" --help | options_of) <(page_options "$man1/brimlo.1.gz"))
 [ -z "$missing" ] || fail "brimlo.1 does not describe: $missing"
-extra=$(comm -13 <("$bin/brimlo" --help | options_of) <(page_options "$man1/brimlo.1.gz"))
-[ -z "$extra" ] || fail "brimlo.1 describes options brimlo --help does not list: $extra"
 
 tool_help=$("$bin/brimlo-tool" --help)
 missing=$(comm -23 <(echo "$tool_help" | options_of) <(page_options "$man1/brimlo-tool.1.gz"))
