@@ -8,7 +8,9 @@
 
 #include <iostream>
 
+#include "cli/export_command.h"
 #include "cli/failure.h"
+#include "cli/import_command.h"
 #include "cli/info_command.h"
 
 namespace {
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
     app.fallthrough(false);
 
     cli::add_info_command(app);
+    cli::add_export_command(app);
+    cli::add_import_command(app);
 
     try {
         app.parse(argc, argv);

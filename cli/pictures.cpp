@@ -154,7 +154,7 @@ void write_picture(const std::string& path, const toolkit::Block& picture, const
     case FileKind::pcx: bytes = formats::encode_pcx_rgb(picture, palette, formats::default_pcx_header()); break;
     case FileKind::cel: bytes = formats::encode_cel(picture, narrow_palette(palette)); break;
     case FileKind::png:
-        bytes = encode_indexed_png(picture.width(), picture.height(), picture.pixel_span(), palette);
+        bytes = encode_indexed_png(indexed_png_of(picture, palette));
         if (bytes.empty()) fail(path, "cannot be encoded as PNG");
         break;
     case FileKind::gif: fail(path, "GIF files are read only");

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -24,6 +25,7 @@ struct WriteContext {
     std::vector<std::uint8_t> out;
     std::string error;
     std::vector<png_bytep> rows;
+    std::vector<png_text> texts;
 };
 
 void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
@@ -52,6 +54,11 @@ void ignore_warning(png_structp, png_const_charp) {}
 // Reads the header and asks libpng for one byte per index, or for 8-bit RGBA.
 void set_up_transforms(png_structp png, png_infop info, PngImage& image) {
     png_read_info(png, info);
+    png_textp texts = nullptr;
+    const int text_count = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < text_count; ++i) {
+        if (texts[i].key && texts[i].text) image.texts.emplace_back(texts[i].key, std::string(texts[i].text, texts[i].text_length));
+    }
     image.width = png_get_image_width(png, info);
     image.height = png_get_image_height(png, info);
     const int colour_type = png_get_color_type(png, info);
@@ -107,14 +114,15 @@ bool read_pixels(png_structp png, png_infop info, ReadContext& context, PngImage
     return true;
 }
 
-bool write_pixels(png_structp png, png_infop info, WriteContext& context, std::uint32_t width, std::uint32_t height,
-                  const png_color* entries, int palette_entries, const png_byte* alpha, int alpha_count) {
+bool write_pixels(png_structp png, png_infop info, WriteContext& context, const IndexedPng& picture,
+                  const png_color* entries, const png_byte* alpha, int alpha_count) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &context, write_to_memory, flush_nothing);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, entries, palette_entries);
+    png_set_PLTE(png, info, entries, picture.palette_entries);
     if (alpha_count > 0) png_set_tRNS(png, info, alpha, alpha_count, nullptr);
+    if (!context.texts.empty()) png_set_text(png, info, context.texts.data(), int(context.texts.size()));
     // Indexed pixels compress best unfiltered.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
@@ -140,7 +148,6 @@ PngDecodeResult decode_png(std::span<const std::uint8_t> bytes, std::size_t max_
         return {std::nullopt, "out of memory"};
     }
     png_set_read_fn(png, &context, read_from_memory);
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     PngImage image;
     const bool ok = read_pixels(png, info, context, image, max_pixels);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -148,37 +155,57 @@ PngDecodeResult decode_png(std::span<const std::uint8_t> bytes, std::size_t max_
     return {std::move(image), {}};
 }
 
-std::vector<std::uint8_t> encode_indexed_png(std::uint32_t width, std::uint32_t height,
-                                             std::span<const std::uint8_t> indices, const formats::RgbPalette& palette,
-                                             int palette_entries, std::optional<std::uint8_t> transparent_index) {
-    if (width == 0 || height == 0 || indices.size() != std::size_t(width) * height || palette_entries < 1 ||
-        palette_entries > 256)
+std::vector<std::uint8_t> encode_indexed_png(const IndexedPng& picture) {
+    const std::size_t width = picture.width;
+    const int entry_count = picture.palette_entries;
+    if (width == 0 || picture.height == 0 || picture.indices.size() != width * picture.height || entry_count < 1 ||
+        entry_count > 256 || (picture.transparent_index && *picture.transparent_index >= entry_count))
+        return {};
+    if (entry_count < 256 && std::any_of(picture.indices.begin(), picture.indices.end(),
+                                         [&](std::uint8_t index) { return index >= entry_count; }))
         return {};
     png_color entries[256];
-    for (int i = 0; i < palette_entries; ++i)
-        entries[i] = {palette[std::size_t(i) * 3], palette[std::size_t(i) * 3 + 1], palette[std::size_t(i) * 3 + 2]};
-    // tRNS lists alphas up to the last transparent entry; the others stay opaque.
+    for (std::size_t i = 0; i < std::size_t(entry_count); ++i)
+        entries[i] = {picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]};
+    // tRNS lists alphas up to the transparent entry; the others stay opaque.
     png_byte alpha[256];
     int alpha_count = 0;
-    if (transparent_index) {
-        alpha_count = *transparent_index + 1;
+    if (picture.transparent_index) {
+        alpha_count = *picture.transparent_index + 1;
         std::memset(alpha, 0xFF, sizeof alpha);
-        alpha[*transparent_index] = 0;
+        alpha[*picture.transparent_index] = 0;
     }
 
     WriteContext context;
-    context.out.reserve(indices.size() / 2 + 1024);
-    context.rows.resize(height);
-    for (std::size_t y = 0; y < height; ++y)
-        context.rows[y] = const_cast<png_bytep>(indices.data() + y * width);
+    context.out.reserve(picture.indices.size() / 2 + 1024);
+    context.rows.resize(picture.height);
+    for (std::size_t y = 0; y < picture.height; ++y)
+        context.rows[y] = const_cast<png_bytep>(picture.indices.data() + y * width);
+    for (const auto& [key, text] : picture.texts) {
+        png_text chunk{};
+        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        chunk.key = const_cast<png_charp>(key.c_str());
+        chunk.text = const_cast<png_charp>(text.c_str());
+        chunk.text_length = text.size();
+        context.texts.push_back(chunk);
+    }
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, keep_error<WriteContext>, ignore_warning);
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
-    const bool ok = info && write_pixels(png, info, context, width, height, entries, palette_entries, alpha, alpha_count);
+    const bool ok = info && write_pixels(png, info, context, picture, entries, alpha, alpha_count);
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (!ok) return {};
     return std::move(context.out);
+}
+
+IndexedPng indexed_png_of(const toolkit::Block& picture, const formats::RgbPalette& palette) {
+    IndexedPng png;
+    png.width = picture.width();
+    png.height = picture.height();
+    png.indices = picture.pixel_span();
+    png.palette = palette;
+    return png;
 }
 
 }  // namespace cli

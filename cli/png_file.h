@@ -8,9 +8,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/rgb_palette.h"
+#include "toolkit/block.h"
 
 namespace cli {
 
@@ -26,6 +28,8 @@ struct PngImage {
     std::vector<std::uint8_t> palette_alpha;
     // Any other file: red, green, blue, alpha per pixel.
     std::vector<std::uint8_t> rgba;
+    // The tEXt chunks before the pixels: keyword, text.
+    std::vector<std::pair<std::string, std::string>> texts;
 };
 
 // The largest picture decoded by default: a sheet of a thousand full-screen sprites fits.
@@ -41,10 +45,20 @@ PngDecodeResult decode_png(std::span<const std::uint8_t> bytes, std::size_t max_
 
 // An 8-bit indexed PNG of width x height `indices` whose PLTE holds `palette_entries`
 // entries of `palette` (1..256), with a tRNS chunk making `transparent_index` fully
-// transparent when given. Empty when libpng refuses the arguments.
-std::vector<std::uint8_t> encode_indexed_png(std::uint32_t width, std::uint32_t height,
-                                             std::span<const std::uint8_t> indices, const formats::RgbPalette& palette,
-                                             int palette_entries = 256,
-                                             std::optional<std::uint8_t> transparent_index = std::nullopt);
+// transparent when given, and the tEXt chunks of `texts`. Empty when an index lies beyond
+// the palette or libpng refuses the arguments.
+struct IndexedPng {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::span<const std::uint8_t> indices;
+    formats::RgbPalette palette{};
+    int palette_entries = 256;
+    std::optional<std::uint8_t> transparent_index;
+    std::vector<std::pair<std::string, std::string>> texts;
+};
+std::vector<std::uint8_t> encode_indexed_png(const IndexedPng& picture);
+
+// A whole Block under all 256 entries of `palette`; the Block must outlive the result.
+IndexedPng indexed_png_of(const toolkit::Block& picture, const formats::RgbPalette& palette);
 
 }  // namespace cli

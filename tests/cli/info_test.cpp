@@ -29,8 +29,11 @@ TEST(Info, DescribesEachKindOfFile) {
     cli_test::write_bytes(tool.file("pic.PCX"),
                           formats::encode_pcx(*picture, cli_test::patterned_palette(), formats::default_pcx_header()));
     cli_test::write_bytes(tool.file("pic.blk"), formats::encode_blk(*picture));
-    const std::vector<std::uint8_t> sixteen_colours(30 * 20, 15);
-    cli_test::write_bytes(tool.file("sheet.png"), cli::encode_indexed_png(30, 20, sixteen_colours, cli::RgbPalette{}, 16));
+    const auto sixteen_colours = cli_test::patterned_block(30, 20, 0);
+    for (std::uint8_t& p : sixteen_colours->pixel_span()) p &= 15;
+    cli::IndexedPng png = cli::indexed_png_of(*sixteen_colours, {});
+    png.palette_entries = 16;
+    cli_test::write_bytes(tool.file("sheet.png"), cli::encode_indexed_png(png));
 
     const auto r = tool.run({"info", "hero.spr", "pic.PCX", "pic.blk", "sheet.png"});
     EXPECT_EQ(r.status, 0) << r.error;
