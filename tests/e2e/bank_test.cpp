@@ -1,7 +1,6 @@
 // The sprite bank end to end: the slot row, store and fetch, trim, delete and insert,
 // delete all, and loading and saving sprite files through the file selector. The bank is
 // read back from the files the editor writes.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -140,27 +139,6 @@ Sprite drawn(std::initializer_list<std::pair<int, int>> cells, int width = 64, i
 
 // Drawn in colour 1 on colour 0, black in the start-up palette.
 string slot_number(const testing_support::RgbImage& image) { return read_text(image, 282, 101, 4, 0x000000); }
-
-// The names in the selector's rows; the list's face is read beside the first row.
-std::vector<string> listed_rows(const testing_support::RgbImage& image) {
-    std::vector<string> rows;
-    const std::uint32_t face = image.at(82, 33);
-    for (int row = 0; row < 14; ++row) {
-        const string name = read_text(image, 83, 32 + 10 * row, 12, face);
-        if (name.empty()) break;
-        const string size = read_text(image, 181, 32 + 10 * row, 7, face);
-        rows.push_back(name + " " + size);
-    }
-    return rows;
-}
-
-std::vector<string> directory_order(const fs::path& dir) {
-    std::vector<string> names;
-    DIR* d = opendir(dir.c_str());
-    while (const dirent* e = readdir(d)) names.emplace_back(e->d_name);
-    closedir(d);
-    return names;
-}
 
 std::uint32_t snapshot_color(const Bytes& palette, int index) {
     const auto c = [&](int k) { return std::uint32_t((palette[std::size_t(3 * index + k)] << 2) | (palette[std::size_t(3 * index + k)] >> 4)); };

@@ -1,5 +1,8 @@
 #include "tests/e2e/editor_run.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,12 +23,6 @@ std::string read_file_text(const std::filesystem::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 }  // namespace
@@ -68,6 +65,27 @@ std::string read_text(const testing_support::RgbImage& image, int x, int y, int 
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
+std::vector<std::string> listed_rows(const testing_support::RgbImage& image) {
+    std::vector<std::string> rows;
+    // The list's face, read beside the first row.
+    const std::uint32_t face = image.at(82, 33);
+    for (int row = 0; row < 14; ++row) {
+        const std::string name = read_text(image, 83, 32 + 10 * row, 12, face);
+        if (name.empty()) break;
+        rows.push_back(name + " " + read_text(image, 181, 32 + 10 * row, 7, face));
+    }
+    return rows;
+}
+
+std::vector<std::string> directory_order(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    return names;
+}
+
 std::uint32_t start_color(int index) {
     static const std::string palette = read_file_text(std::filesystem::path(BRIMLO_BUILD_DIR) / "default.pal");
     if (palette.size() != 768 || index < 0 || index > 255) {
@@ -95,14 +113,50 @@ EditorRun::~EditorRun() {
 
 RunResult EditorRun::run(const std::string& script, const std::vector<std::string>& arguments,
                          const std::string& program) const {
+    return run_with(script, RunOptions{arguments, {}, false, program});
+}
+
+RunResult EditorRun::run_with(const std::string& script, const RunOptions& options) const {
+    return finish(start(script, options));
+}
+
+pid_t EditorRun::start(const std::string& script, const RunOptions& options) const {
     std::ofstream(dir_ / "script.txt") << script;
-    std::string command = "cd " + quoted(dir_.string()) + " && " + quoted(program) +
-                          " --headless --script script.txt --tone-log tones.txt";
-    for (const auto& a : arguments) command += " " + quoted(a);
-    command += " </dev/null >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
+    if (options.as_nobody && ::chown(dir_.c_str(), nobody, nobody) != 0) ADD_FAILURE() << "cannot give the scratch directory away";
+    std::vector<std::string> words = {options.program, "--headless", "--script", "script.txt", "--tone-log", "tones.txt"};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = options.environment;
+
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    const auto redirect = [](const char* path, int flags, int to) {
+        const int fd = ::open(path, flags, 0644);
+        if (fd < 0 || ::dup2(fd, to) < 0) ::_exit(125);
+        ::close(fd);
+    };
+    if (::chdir(dir_.c_str()) != 0) ::_exit(125);
+    redirect("/dev/null", O_RDONLY, STDIN_FILENO);
+    redirect("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+    redirect("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+    for (std::string& setting : environment) ::putenv(setting.data());
+    if (options.as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        ::_exit(125);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+RunResult EditorRun::finish(pid_t editor) const {
+    int raw = 0;
     RunResult r;
+    if (editor < 0 || ::waitpid(editor, &raw, 0) != editor) {
+        ADD_FAILURE() << "the editor did not start";
+        return r;
+    }
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.end_signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
     r.out = read_file_text(dir_ / "stdout.txt");
     r.error = read_file_text(dir_ / "stderr.txt");
     r.tones = read_file_text(dir_ / "tones.txt");

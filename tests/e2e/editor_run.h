@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "tests/support/png_reader.h"
@@ -10,10 +11,24 @@
 namespace e2e {
 
 struct RunResult {
-    int status = -1;
+    int status = -1;       // the exit status; -1 when the editor ended by a signal
+    int end_signal = 0;    // the signal that ended it, if one did
     std::string out;    // standard output
     std::string error;  // standard error
     std::string tones;  // the tone log
+};
+
+// uid and gid of the user "nobody", who can override no permission.
+inline constexpr unsigned nobody = 65534;
+
+struct RunOptions {
+    std::vector<std::string> arguments;
+    // NAME=VALUE settings added to the editor's environment.
+    std::vector<std::string> environment;
+    // Runs the editor as nobody, so that file permissions apply to it as to any user; the
+    // scratch directory becomes nobody's. Only root may ask for this.
+    bool as_nobody = false;
+    std::string program = BRIMLO_BINARY;
 };
 
 class EditorRun {
@@ -31,6 +46,12 @@ public:
     // then the extra arguments.
     RunResult run(const std::string& script, const std::vector<std::string>& arguments = {},
                   const std::string& program = BRIMLO_BINARY) const;
+    RunResult run_with(const std::string& script, const RunOptions& options) const;
+
+    // The same in two steps, for a test that acts on the editor while it runs: start gives
+    // its process id, finish waits for it to end.
+    pid_t start(const std::string& script, const RunOptions& options) const;
+    RunResult finish(pid_t editor) const;
 
     // A snapshot the script wrote.
     testing_support::RgbImage snapshot(const std::string& name) const;
@@ -56,6 +77,12 @@ void write_bytes(const std::filesystem::path& p, const Bytes& b);
 // `cells` characters of ROM-font text at (x, y) of a snapshot, read back by matching the
 // glyphs; ink is every pixel unlike `paper`, and trailing spaces are dropped.
 std::string read_text(const testing_support::RgbImage& image, int x, int y, int cells, std::uint32_t paper);
+
+// The file selector's rows in a snapshot, "NAME SIZE" each ("<DIR>" for a directory),
+// down to the first empty row.
+std::vector<std::string> listed_rows(const testing_support::RgbImage& image);
+// The entries of `dir` in the order the system gives them, as the selector lists them.
+std::vector<std::string> directory_order(const std::filesystem::path& dir);
 
 // Closes the title box that greets every start.
 inline constexpr const char* close_title = "click 160 100\n";
