@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -19,20 +17,17 @@ std::vector<std::uint8_t> read_input(const std::string& path, std::size_t max_by
     const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) fail(path, "no such file");
     if (fs::is_directory(status)) fail(path, "is a folder, not a file");
-    errno = 0;
-    auto bytes = toolkit::read_file(path, max_bytes);
+    std::error_code why;
+    auto bytes = toolkit::read_file(path, max_bytes, &why);
     if (bytes) return std::move(*bytes);
-    const int error = errno;
-    if (fs::is_regular_file(status) && fs::file_size(path, ec) > max_bytes)
-        fail(path, "larger than " + std::to_string(max_bytes) + " bytes");
-    fail(path, std::string("cannot be read") + (error ? ": " + std::string(std::strerror(error)) : ""));
+    if (why == std::errc::file_too_large) fail(path, "larger than " + std::to_string(max_bytes) + " bytes");
+    fail(path, "cannot be read: " + why.message());
 }
 
 void write_output(const std::string& path, std::span<const std::uint8_t> bytes) {
-    errno = 0;
-    if (toolkit::write_file_atomically(path, bytes)) return;
-    const int error = errno;
-    fail(path, std::string("cannot be written") + (error ? ": " + std::string(std::strerror(error)) : ""));
+    std::error_code why;
+    if (toolkit::write_file_atomically(path, bytes, &why)) return;
+    fail(path, "cannot be written: " + why.message());
 }
 
 void refuse_overwriting_inputs(const std::string& output, std::span<const std::string> inputs) {

@@ -4,6 +4,7 @@
 // named on the command line (--open). The picture is read back from the BLK files the
 // editor saves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -669,6 +670,7 @@ void write_unloadable_files(const EditorRun& run) {
     write_bytes(run.file("cut.spr"), Bytes(bank.begin(), bank.begin() + 100));
     write_bytes(run.file("pic.blk"), formats::encode_blk(*picture_of(8, 8, pattern)));
     fs::create_directory(run.file("folder.blk"));
+    mkfifo(run.file("pipe.spr").c_str(), 0666);
 }
 
 TEST(OpenAtStart, AFileThatCannotBeLoadedBeepsNamesTheReasonAndTheEditorStartsEmpty) {
@@ -681,6 +683,7 @@ TEST(OpenAtStart, AFileThatCannotBeLoadedBeepsNamesTheReasonAndTheEditorStartsEm
         {{"--open", "cut.spr"}, "brimlo: cut.spr: damaged: nothing in it could be used\n"},
         {{"--open", "junk.pcx"}, "brimlo: junk.pcx: not a PCX file\n"},
         {{"--open", "folder.blk"}, "brimlo: folder.blk: Is a directory\n"},
+        {{"--open", "pipe.spr"}, "brimlo: pipe.spr: not a regular file\n"},
         {{"--open", "notes.txt"}, "brimlo: notes.txt: not a file Brimlo opens (.spr, .blk, .pak, .pcx, .cel or .gif)\n"},
         {{"1", "0", "1", "--open", "pic.blk"}, "brimlo: pic.blk: the editor was started without a picture screen\n"},
     };
