@@ -8,6 +8,7 @@
 
 #include <iostream>
 
+#include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/failure.h"
 #include "cli/import_command.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     app.fallthrough(false);
 
     cli::add_info_command(app);
+    cli::add_convert_command(app);
     cli::add_export_command(app);
     cli::add_import_command(app);
 

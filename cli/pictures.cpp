@@ -7,6 +7,7 @@
 #include "cli/failure.h"
 #include "cli/files.h"
 #include "cli/png_file.h"
+#include "cli/png_indices.h"
 #include "formats/blk_pak.h"
 #include "formats/cel.h"
 #include "formats/gif_decoder.h"
@@ -83,15 +84,14 @@ Picture read_gif(const std::string& path, std::span<const std::uint8_t> bytes) {
 Picture read_png_picture(const std::string& path, std::span<const std::uint8_t> bytes) {
     PngDecodeResult decoded = decode_png(bytes);
     if (!decoded.image) fail(path, decoded.error);
-    const PngImage& image = *decoded.image;
-    if (!image.indexed) fail(path, "not an indexed PNG (colour pictures can be imported into a bank)");
-    if (!formats::picture_size_fits(image.width, image.height))
+    if (!formats::picture_size_fits(decoded.image->width, decoded.image->height))
         fail(path, status_reason(formats::ReadStatus::bad_size));
+    const IndexedView view = index_pixels(path, std::move(*decoded.image));
     Picture picture;
-    picture.block = toolkit::make_block(int(image.width), int(image.height));
+    picture.block = toolkit::make_block(int(view.width), int(view.height));
     if (!picture.block) fail(path, "out of memory");
-    std::memcpy(picture.block->pixels(), image.indices.data(), image.indices.size());
-    picture.palette = image.palette;
+    std::memcpy(picture.block->pixels(), view.entries.data(), view.entries.size());
+    picture.palette = view.palette;
     return picture;
 }
 

@@ -28,7 +28,8 @@ struct Picture {
     std::optional<RgbPalette> palette;
 };
 
-// The picture in a BLK, PAK, PCX, CEL, GIF (its first image) or indexed PNG file; a Failure
+// The picture in a BLK, PAK, PCX, CEL, GIF (its first image) or PNG file (an RGB one under its
+// colours in order of first appearance); a Failure
 // when the file cannot be read, is damaged, or is of another kind.
 Picture read_picture(const std::string& path);
 // Writes `picture` as a BLK, PAK, PCX, CEL or PNG file, chosen by the extension of `path`.
