@@ -71,6 +71,15 @@ picture.pak image/x-brimlo-pak
 picture.cel image/x-autodesk-cel
 cel-under-another-name.dat image/x-autodesk-cel
 TYPES
+        # And the file manager offers the editor for each of them.
+        if have update-desktop-database; then
+            update-desktop-database "$prefix/share/applications"
+            for type in application/x-brimlo-sprite-bank image/x-brimlo-blk image/x-brimlo-pak \
+                        image/x-autodesk-cel image/vnd.zbrush.pcx image/gif; do
+                handlers=$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share:/usr/share" gio mime "$type")
+                grep -q $'^\tbrimlo.desktop$' <<<"$handlers" || fail "no file manager would open $type with brimlo.desktop"
+            done
+        fi
     else
         skip "file type detection through gio" libglib2.0-bin
     fi
@@ -79,8 +88,10 @@ else
 fi
 
 # --- Icons: the 16 px art scaled by whole factors -----------------------------------
-if have python3 && python3 -c 'import PIL' 2>/dev/null; then
-    python3 - "$prefix/share/icons/hicolor" <<'PY' || fail "icons"
+# Debian's own Python, which python3-pil serves.
+python=/usr/bin/python3
+if [ -x "$python" ] && "$python" -c 'import PIL' 2>/dev/null; then
+    "$python" - "$prefix/share/icons/hicolor" <<'PY' || fail "icons"
 import sys
 from PIL import Image
 root = sys.argv[1]
@@ -119,10 +130,11 @@ missing=$(comm -23 <("$bin/brimlo" --help | options_of) <(page_options "$man1/br
 tool_help=$("$bin/brimlo-tool" --help)
 missing=$(comm -23 <(echo "$tool_help" | options_of) <(page_options "$man1/brimlo-tool.1.gz"))
 [ -z "$missing" ] || fail "brimlo-tool.1 does not describe: $missing"
+tool_page=$(gzip -dc "$man1/brimlo-tool.1.gz")
 commands=$(echo "$tool_help" | sed -n '/^Subcommands:/,$p' | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
 [ -n "$commands" ] || fail "brimlo-tool --help lists no commands"
 for command in $commands; do
-    gzip -dc "$man1/brimlo-tool.1.gz" | grep -qx "\.SS $command" || fail "brimlo-tool.1 has no section for $command"
+    grep -qx "\.SS $command" <<<"$tool_page" || fail "brimlo-tool.1 has no section for $command"
     missing=$(comm -23 <("$bin/brimlo-tool" "$command" --help | options_of) <(page_options "$man1/brimlo-tool.1.gz"))
     [ -z "$missing" ] || fail "brimlo-tool.1 does not describe the options of $command: $missing"
 done
