@@ -22,9 +22,11 @@ std::unique_ptr<toolkit::Platform> make_headless(const app::CommandLine& line) {
     options.tone_log_path = line.tone_log;
     options.mouse_buttons = line.mouse_buttons;
     if (line.script.empty()) return toolkit::make_headless_platform(std::move(options));
-    const auto bytes = toolkit::read_file(line.script, max_script_bytes);
+    // A script may come through a pipe: brimlo --headless --script <(make-script).
+    std::error_code why;
+    const auto bytes = toolkit::read_stream(line.script, max_script_bytes, &why);
     if (!bytes) {
-        std::fprintf(stderr, "%s: cannot read the script\n", line.script.c_str());
+        std::fprintf(stderr, "%s: cannot read the script: %s\n", line.script.c_str(), why.message().c_str());
         return nullptr;
     }
     const std::string text(bytes->begin(), bytes->end());

@@ -322,6 +322,20 @@ std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std:
     return std::nullopt;
 }
 
+std::optional<std::vector<std::uint8_t>> read_stream(const std::string& path, std::size_t max_bytes,
+                                                     std::error_code* why) {
+    std::error_code error;
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    std::vector<std::uint8_t> bytes;
+    if (!fd.is_open()) {
+        fail_with_errno(error);
+    } else if (read_all(fd.get(), max_bytes, bytes, error)) {
+        return bytes;
+    }
+    if (why) *why = error;
+    return std::nullopt;
+}
+
 bool write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes, std::error_code* why) {
     std::error_code error;
     const bool ok = save(path, bytes, error);

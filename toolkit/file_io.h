@@ -34,6 +34,13 @@ int open_for_reading(const std::string& path, std::error_code* why = nullptr);
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path, std::size_t max_bytes,
                                                    std::error_code* why = nullptr);
 
+// The bytes of `path` read to its end, for input named to the program itself (a script):
+// the name is taken exactly as given, and a pipe or FIFO is read as any command-line
+// program reads its input, waiting for the writer. None for a directory, a file that
+// cannot be read or more than max_bytes, with the reason in `why`.
+std::optional<std::vector<std::uint8_t>> read_stream(const std::string& path, std::size_t max_bytes,
+                                                     std::error_code* why = nullptr);
+
 // Saves the bytes as `path`. false on any failure, with the reason in `why`; the file at
 // `path` is then exactly as it was. What the save keeps:
 // - a file the process may not open for writing (write-protected, on a read-only mount)

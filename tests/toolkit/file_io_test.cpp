@@ -150,6 +150,27 @@ TEST_F(FileIo, ReadingStopsAtTheSizeCap) {
     EXPECT_EQ(toolkit::read_file(at("big.pal").string(), 769)->size(), 769u);
 }
 
+// Input named to the program itself, such as a script, may come through a pipe.
+TEST_F(FileIo, AStreamIsReadToItsEndFromAPipeAsFromAFile) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "click 1 2\n", 10), 10);
+    close(ends[1]);
+    const auto piped = toolkit::read_stream("/dev/fd/" + std::to_string(ends[0]), 100);
+    close(ends[0]);
+    ASSERT_TRUE(piped);
+    EXPECT_EQ(*piped, bytes_of("click 1 2\n"));
+
+    put(at("script.txt"), std::string(101, 'x'));
+    std::error_code why;
+    EXPECT_FALSE(toolkit::read_stream(at("script.txt").string(), 100, &why));
+    EXPECT_EQ(why, std::make_error_code(std::errc::file_too_large));
+    EXPECT_FALSE(toolkit::read_stream(dir_.string(), 100, &why));
+    EXPECT_EQ(why, std::make_error_code(std::errc::is_a_directory));
+    EXPECT_FALSE(toolkit::read_stream(at("SCRIPT.TXT").string(), 100, &why));
+    EXPECT_EQ(why, std::make_error_code(std::errc::no_such_file_or_directory));
+}
+
 TEST_F(FileIo, OpeningFindsARegularFileWhoseNameDiffersOnlyInCase) {
     put(at("Pic.SPR"), "pic");
     ASSERT_EQ(mkfifo(at("odd.pal").c_str(), 0666), 0);
