@@ -15,6 +15,7 @@
 #include "app/picture_screen.h"
 #include "app/sprite_bank.h"
 #include "app/text_menu.h"
+#include "app/undo_history.h"
 #include "app/work_sprite.h"
 #include "toolkit/input.h"
 #include "toolkit/shapes.h"
@@ -247,10 +248,23 @@ void run_covering_dialog(void (*dialog)()) {
     toolkit::mouse_wait_release();
 }
 
+// Control letters as the keyboard types them: the letter's number in the alphabet.
+constexpr std::uint8_t ctrl_y = 25;
+constexpr std::uint8_t ctrl_z = 26;
+
 void keyboard_command() {
     std::uint8_t key = toolkit::read_key();
     if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
     switch (key) {
+    case ctrl_z:
+        if (toolkit::shift_held())
+            redo_step();
+        else
+            undo_step();
+        break;
+    case ctrl_y:
+        redo_step();
+        break;
     case 'C':
         run_covering_dialog(copy_sprites_dialog);
         break;
@@ -297,10 +311,24 @@ void main_loop() {
     // The press that closed the title box is not a command.
     do poll();
     while (mouse().mouse_buttons != 0);
+    start_undo_history();
+    // A press, and everything it changed, ends as one step when the buttons are let go:
+    // a whole stroke or a held shift is one step to undo.
+    bool pressed = false;
     do {
         poll();
-        if (mouse().mouse_buttons != 0) dispatch_click();
-        if (toolkit::key_pressed()) keyboard_command();
+        if (mouse().mouse_buttons != 0) {
+            dispatch_click();
+            pressed = true;
+        }
+        if (pressed && mouse().mouse_buttons == 0) {
+            mark_undo_step();
+            pressed = false;
+        }
+        if (toolkit::key_pressed()) {
+            keyboard_command();
+            mark_undo_step();
+        }
     } while (e.current_tool != tool_quit);
     formats::free_sprites(bank().sprites);
 }

@@ -10,6 +10,7 @@
 #include "app/colors.h"
 #include "app/editor.h"
 #include "app/icons.h"
+#include "app/undo_history.h"
 #include "app/work_sprite.h"
 #include "toolkit/file_selector.h"
 #include "toolkit/input.h"
@@ -300,12 +301,23 @@ void press_at(int x, int y) {
         state.status = status_close;
 }
 
+// Each press that changes the palette (a held arrow, a knob drag, a set, blend, copy or
+// load) is its own step to undo, ended at its release or when it asks for a redraw.
 void wait_for_input() {
+    bool pressed = false;
     while (state.status == status_waiting) {
         poll();
-        if (mouse().mouse_buttons == 0) state.repeat_delay = initial_repeat_delay;
-        if (mouse().mouse_buttons == left_button) press_at(mouse().mouse_x, mouse().mouse_y);
+        if (mouse().mouse_buttons == 0) {
+            state.repeat_delay = initial_repeat_delay;
+            if (pressed) mark_undo_step();
+            pressed = false;
+        }
+        if (mouse().mouse_buttons == left_button) {
+            press_at(mouse().mouse_x, mouse().mouse_y);
+            pressed = true;
+        }
     }
+    mark_undo_step();
 }
 
 }  // namespace

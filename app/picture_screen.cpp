@@ -7,6 +7,7 @@
 
 #include "app/bank.h"
 #include "app/editor.h"
+#include "app/undo_history.h"
 #include "app/work_sprite.h"
 #include "formats/blk_pak.h"
 #include "formats/cel.h"
@@ -271,6 +272,8 @@ void load_from_row(int row) {
     restore_screen();
     toolkit::mouse_show();
     if (status != formats::ReadStatus::ok) beep_refusal();
+    // Each picture loaded, with the palette taken over or remapped to, is its own step.
+    mark_undo_step();
 }
 
 // --- Saving ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "app/editor.h"
 #include "app/picture_screen.h"
+#include "app/undo_history.h"
 #include "toolkit/file_selector.h"
 #include "toolkit/input.h"
 #include "toolkit/shapes.h"
@@ -89,6 +90,7 @@ void type_on_picture() {
         toolkit::set_text_style(0);
         type_text();
         copy_screen_to_picture();
+        mark_undo_step();
         toolkit::mouse_show();
     }
     toolkit::mouse_hide();

@@ -126,6 +126,16 @@ void sync_from_preview() {
                                                    static_cast<std::int16_t>(preview_top + y));
 }
 
+void show_work_sprite() {
+    toolkit::mouse_hide();
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y) put_preview_pixel(x, y, image_pixel(x, y));
+    redraw_canvas();
+    draw_frame_outline();
+    draw_frame_size();
+    toolkit::mouse_show();
+}
+
 void save_undo() {
     state.undo_block.reset();
     toolkit::use_screen();

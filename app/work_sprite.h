@@ -42,6 +42,8 @@ void erase_frame_outline();
 void draw_frame_outline();
 void draw_frame_size();
 void sync_from_preview();
+// Shows the work image and its frame anew: preview, canvas, frame outline and size.
+void show_work_sprite();
 void save_undo();
 void restore_undo();
 // Makes b the work sprite; a Block larger than 64 x 64 gives its top-left 64 x 64.

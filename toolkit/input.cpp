@@ -47,6 +47,8 @@ bool key_pressed() { return platform().key_waiting(); }
 
 std::uint16_t read_key_code() { return platform().read_key_code(); }
 
+bool shift_held() { return platform().shift_held(); }
+
 void speaker_on(std::uint16_t frequency) {
     if (frequency <= lowest_silent_frequency) return;
     platform().tone_on(frequency);

@@ -22,6 +22,9 @@ void mouse_set_bounds(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::in
 std::uint8_t read_key();
 bool key_pressed();
 std::uint16_t read_key_code();
+// A shift key is down now (to tell Ctrl+Shift+letter from Ctrl+letter, which type the
+// same character).
+bool shift_held();
 
 void speaker_on(std::uint16_t frequency);
 void speaker_off();

@@ -51,6 +51,9 @@ public:
     virtual bool key_waiting() = 0;
     virtual std::uint8_t read_key() = 0;
     virtual std::uint16_t read_key_code() = 0;
+    // Whether a shift key is down now, as the keyboard's shift flags tell; a backend
+    // without a keyboard has none down.
+    virtual bool shift_held() { return false; }
 
     // Speaker and time.
     virtual void tone_on(unsigned frequency) = 0;

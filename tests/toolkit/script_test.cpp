@@ -61,6 +61,8 @@ TEST(ParseScript, EveryCommandBecomesItsSteps) {
          "key Insert\nkey Delete\nkey enter",
          {"1:keys 0/59", "2:keys 0/68", "3:keys 0/71", "4:keys 0/72", "5:keys 0/73", "6:keys 0/75", "7:keys 0/77",
           "8:keys 0/79", "9:keys 0/80", "10:keys 0/81", "11:keys 0/82", "12:keys 0/83", "13:keys 13/28"}},
+        // Control letters give the control characters 1..26 with the letter's scan code.
+        {"key Ctrl+A\nkey Ctrl+Z\nkey ctrl+y\nkey CTRL+m", {"1:keys 1/30", "2:keys 26/44", "3:keys 25/21", "4:keys 13/50"}},
         {"type a B#", {"1:keys 97/30 32/57 66/48 35/4"}},
         {"type  x ", {"1:keys 32/57 120/45 32/57"}},
         {"wait 0\nwait 4294967295", {"1:wait 0", "2:wait 4294967295"}},
@@ -103,6 +105,9 @@ TEST(ParseScript, ReportsTheFirstBadLineWithFileAndLine) {
         {"key", "s.txt:1: key needs a key name"},
         {"key Foo", "s.txt:1: unknown key 'Foo'"},
         {"key F11", "s.txt:1: unknown key 'F11'"},
+        {"key Ctrl+1", "s.txt:1: unknown key 'Ctrl+1'"},
+        {"key Ctrl+", "s.txt:1: unknown key 'Ctrl+'"},
+        {"key Ctrl+AB", "s.txt:1: unknown key 'Ctrl+AB'"},
         {"key a b", "s.txt:1: key takes one key name"},
         {"type", "s.txt:1: type needs text"},
         {"type \xc3\xa9", "s.txt:1: type cannot type the byte 195"},

@@ -76,9 +76,19 @@ std::optional<KeyStroke> key_for_character(char c) {
     return std::nullopt;
 }
 
+std::optional<KeyStroke> key_for_control_letter(char letter) {
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (lower < 'a' || lower > 'z') return std::nullopt;
+    const auto key = key_for_character(lower);
+    return KeyStroke{static_cast<std::uint8_t>(lower - 'a' + 1), key->scan};
+}
+
 std::optional<KeyStroke> key_for_name(std::string_view name) {
     for (const NamedKey& key : named_keys)
         if (same_ignoring_case(name, key.name)) return key.stroke;
+    constexpr std::string_view control = "Ctrl+";
+    if (name.size() == control.size() + 1 && same_ignoring_case(name.substr(0, control.size()), control))
+        return key_for_control_letter(name.back());
     if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
         int number = 0;
         for (char digit : name.substr(1)) {

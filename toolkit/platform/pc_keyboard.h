@@ -35,9 +35,13 @@ inline constexpr std::uint8_t del = 83;
 // carriage return, escape and backspace. Nothing for other characters.
 std::optional<KeyStroke> key_for_character(char c);
 
+// Control held with a letter key (either case): the control character 1..26 and the
+// letter's scan code. Nothing for other characters.
+std::optional<KeyStroke> key_for_control_letter(char letter);
+
 // The key of a script name: "Space", "Enter", "Esc", "Backspace", "Tab", "Delete",
 // "Insert", "Home", "End", "PgUp", "PgDn", "Left", "Right", "Up", "Down", "F1".."F10",
-// in any case.
+// "Ctrl+A".."Ctrl+Z", in any case.
 std::optional<KeyStroke> key_for_name(std::string_view name);
 
 // The keys typed and not yet read, delivered as DOS and the BIOS deliver them.

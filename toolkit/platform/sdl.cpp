@@ -175,10 +175,7 @@ std::optional<KeyStroke> key_for_press(const SDL_Keysym& key) {
         }
     }
     // Control with a letter gives the control characters 1..26, which SDL sends as no text.
-    if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        const auto letter = key_for_character(char(key.sym));
-        if (letter) return KeyStroke{std::uint8_t(key.sym - SDLK_a + 1), letter->scan};
-    }
+    if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) return key_for_control_letter(char(key.sym));
     return std::nullopt;
 }
 
@@ -315,6 +312,7 @@ public:
         wait_for_key();
         return keys_.take_code();
     }
+    bool shift_held() override { return (SDL_GetModState() & KMOD_SHIFT) != 0; }
 
     void tone_on(unsigned frequency) override {
         if (frequency < lowest_frequency) return;
