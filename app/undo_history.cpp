@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <optional>
+#include <memory>
 #include <ranges>
 #include <span>
 #include <vector>
@@ -44,13 +44,14 @@ struct PicturePart {
     std::vector<std::uint8_t> pixels;
 };
 
-// One step: for each part it changed, the version the editor does not hold now.
+// One step: for each part it changed, the version the editor does not hold now. The parts
+// live apart from the step, so a small step stays small.
 struct Step {
     std::vector<SlotPart> slots;
-    std::optional<Palette> palette;
-    std::optional<Palette> picture_palette;
-    std::optional<PicturePart> picture;
-    std::optional<WorkPart> work;
+    std::unique_ptr<Palette> palette;
+    std::unique_ptr<Palette> picture_palette;
+    std::unique_ptr<PicturePart> picture;
+    std::unique_ptr<WorkPart> work;
     std::int16_t slot_before = 1;
     std::int16_t slot_after = 1;
     std::size_t bytes = 0;
@@ -110,7 +111,7 @@ std::size_t bytes_of(const Step& step) {
         if (part.sprite) bytes += part.sprite->bytes().size();
     if (step.palette) bytes += sizeof(Palette);
     if (step.picture_palette) bytes += sizeof(Palette);
-    if (step.picture) bytes += step.picture->pixels.capacity();
+    if (step.picture) bytes += sizeof(PicturePart) + step.picture->pixels.capacity();
     if (step.work) bytes += sizeof(WorkPart);
     return bytes;
 }
@@ -128,9 +129,9 @@ void record_slots(Step& step) {
     }
 }
 
-void record_palette(std::optional<Palette>& part, Palette& kept, const Palette& live) {
+void record_palette(std::unique_ptr<Palette>& part, Palette& kept, const Palette& live) {
     if (kept == live) return;
-    part = kept;
+    part = std::make_unique<Palette>(kept);
     kept = live;
 }
 
@@ -147,14 +148,14 @@ void record_picture(Step& step) {
     const std::size_t end_row = (kept.size() - std::size_t(last.in1 - kept.rbegin()) - 1) / picture_row_bytes + 1;
     const auto begin = std::ptrdiff_t(first_row * picture_row_bytes);
     const auto end = std::ptrdiff_t(end_row * picture_row_bytes);
-    step.picture = PicturePart{first_row, {kept.begin() + begin, kept.begin() + end}};
+    step.picture = std::make_unique<PicturePart>(PicturePart{first_row, {kept.begin() + begin, kept.begin() + end}});
     std::copy(live.begin() + begin, live.begin() + end, kept.begin() + begin);
 }
 
 void record_work(Step& step) {
     const WorkPart live = work_now();
     if (state.mirror.work == live) return;
-    step.work = state.mirror.work;
+    step.work = std::make_unique<WorkPart>(state.mirror.work);
     state.mirror.work = live;
 }
 
@@ -168,7 +169,7 @@ void swap_slots(Step& step) {
     }
 }
 
-void swap_palette(std::optional<Palette>& part, Palette& live, Palette& kept) {
+void swap_palette(std::unique_ptr<Palette>& part, Palette& live, Palette& kept) {
     if (!part) return;
     std::swap(*part, live);
     kept = live;
@@ -189,7 +190,7 @@ void swap_work(Step& step) {
     if (!step.work) return;
     const WorkPart live = work_now();
     set_work(*step.work);
-    step.work = live;
+    *step.work = live;
     state.mirror.work = work_now();
 }
 
@@ -220,14 +221,16 @@ void forget_redo_steps() {
     }
 }
 
-void show_restored_work(std::int16_t slot) {
+// Draws again only what the step changed, and the slot row when the slot moves.
+void show_restored_work(const Step& step, std::int16_t slot) {
+    const bool slot_moves = bank().current_slot != slot;
     bank().current_slot = slot;
     state.mirror.slot = slot;
     toolkit::mouse_hide();
-    toolkit::set_palette(0, 255, bank().palette.data());
-    show_work_sprite();
-    move_knob();
-    draw_thumbnails();
+    if (step.palette) toolkit::set_palette(0, 255, bank().palette.data());
+    if (step.work) show_work_sprite();
+    if (slot_moves) move_knob();
+    if (slot_moves || !step.slots.empty()) draw_thumbnails();
     toolkit::mouse_show();
 }
 
@@ -269,7 +272,7 @@ bool undo_step() {
     if (state.done == 0) return false;
     Step& step = state.steps[--state.done];
     swap_step(step);
-    show_restored_work(step.slot_before);
+    show_restored_work(step, step.slot_before);
     drop_oldest_past_limit();
     return true;
 }
@@ -279,7 +282,7 @@ bool redo_step() {
     if (state.done == state.steps.size()) return false;
     Step& step = state.steps[state.done++];
     swap_step(step);
-    show_restored_work(step.slot_after);
+    show_restored_work(step, step.slot_after);
     drop_oldest_past_limit();
     return true;
 }

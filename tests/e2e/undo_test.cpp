@@ -45,6 +45,67 @@ string increase(int s) { return "click " + at(104, 10 * s + 10); }
 string decrease(int s) { return "click " + at(25, 10 * s + 10); }
 string grid(int c) { return "click " + at(3 + 4 * (c % 28), 134 + 4 * (c / 28)); }
 
+// --- States of the work, as the editor writes them ---------------------------------
+
+string checkpoint(const string& name) {
+    return "snapshot " + name + ".png\ndac " + name + ".dac\n" + save_bank(name + ".spr") + save_picture(name + ".blk");
+}
+
+struct State {
+    RgbImage screen;
+    Bytes dac, bank, picture;
+};
+
+State state_of(const EditorRun& run, const string& name) {
+    return {run.snapshot(name + ".png"), read_bytes(run.file(name + ".dac")), read_bytes(run.file(name + ".spr")),
+            read_bytes(run.file(name + ".blk"))};
+}
+
+// Every part of the screen that shows the user's work; the tool panel and the colour boxes
+// show choices, which undo leaves as they are.
+bool shows_work(int x, int y) {
+    const bool tool_panel = x >= 131 && x <= 232 && y <= 102;
+    const bool color_boxes = y >= 170 && x <= 115;
+    return !tool_panel && !color_boxes;
+}
+
+// The canvas, the preview and the frame size: what moving between slots leaves alone.
+bool shows_work_sprite(int x, int y) { return (x <= 131 && y <= 131) || (x >= 234 && y <= 97); }
+
+// The pencil paints the preview pixels under the frame outline too, while the outline stays
+// in the work sprite's own state; a restored work sprite is shown with a whole outline.
+bool on_outline(const State& s, int x, int y) {
+    if (x < 236 || x > 299 || y < 2 || y > 65) return false;
+    auto level = [&](int k) { return std::uint32_t(s.dac[std::size_t(3 * 253 + k)] << 2 | s.dac[std::size_t(3 * 253 + k)] >> 4); };
+    return s.screen.at(x, y) == (level(0) << 16 | level(1) << 8 | level(2));
+}
+
+// The first pixel of `area` where the two screens differ, or "" when they agree.
+string screen_difference(const State& a, const State& b, bool (*area)(int, int)) {
+    if (a.screen.width != b.screen.width || a.screen.height != b.screen.height) return "sizes differ";
+    for (int y = 0; y < a.screen.height; ++y)
+        for (int x = 0; x < a.screen.width; ++x)
+            if (area(x, y) && a.screen.at(x, y) != b.screen.at(x, y) && !on_outline(a, x, y) && !on_outline(b, x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+// An edit that changed nothing is no step. Moving between slots shows another slot number,
+// thumbnails and knob, so the screens are compared where they show the work sprite.
+bool same_work(const State& a, const State& b) {
+    return a.dac == b.dac && a.bank == b.bank && a.picture == b.picture && screen_difference(a, b, shows_work_sprite).empty();
+}
+
+string differences(const State& a, const State& b) {
+    string out;
+    if (a.dac != b.dac) out += " palette";
+    if (a.bank != b.bank) out += " bank";
+    if (a.picture != b.picture) out += " picture";
+    const string screen = screen_difference(a, b, shows_work);
+    if (!screen.empty()) out += " screen at " + screen;
+    return out;
+}
+
 TEST(Undo, CtrlZBringsBackEverySlotAfterDeleteAllAndCtrlYDeletesThemAgain) {
     EditorRun run;
     const RunResult r = run.run(session(                                              //
@@ -62,6 +123,43 @@ TEST(Undo, CtrlZBringsBackEverySlotAfterDeleteAllAndCtrlYDeletesThemAgain) {
     // The thumbnails and the slot number come back with the sprites.
     EXPECT_EQ(run.snapshot("undone.png").rgb, run.snapshot("before.png").rgb);
     EXPECT_NE(run.snapshot("redone.png").rgb, run.snapshot("before.png").rgb);
+}
+
+// The picture menu's Load PIC, then BLK, then CANCEL to close the menu.
+string load_picture(const string& name) {
+    return tool(25) + "click 60 11\nwait 10\nclick 60 11\nwait 10\n" + typed(name) + "click 60 101\nwait 10\n";
+}
+
+TEST(Undo, OneUndoTakesBackEachKindOfChangeAndOneRedoMakesItAgain) {
+    const string sprite = paint(3, 3) + paint(20, 30) + tool(3) + "drag 60 60 90 80\n" + tool(0);
+    const struct {
+        const char* name;
+        string setup;
+        string change;
+    } cases[] = {
+        {"copy sprites", sprite + store, "key C\nclick 159 117\nclick 117 137\nwait 10\n"},
+        {"load a bank", sprite + store + save_bank("one.spr") + tool(17) + answer_ok + paint(9, 9) + next_slot + store,
+         tool(21) + typed("one.spr")},
+        {"insert slot", sprite + store + next_slot + paint(40, 40) + store + previous_slot, tool(20)},
+        {"brush stamp", sprite, tool(8) + "drag 6 6 42 62\n" + tool(9) + "click 100 100\n"},
+        {"trim", sprite + store, tool(15) + answer_ok},
+        {"clear picture", "", tool(29)},
+        {"load a picture", tool(29) + save_picture("one.blk") + "click right 215 92\n", load_picture("one.blk")},
+        {"stamp on the picture", sprite, tool(27) + "click 100 50\nclick 200 100\nclick right 300 190\n"},
+        {"text on the picture", "", "key T\nclick 150 125\nclick 100 50\ntype undo\nkey Esc\nclick 150 140\n"},
+    };
+    for (const auto& c : cases) {
+        EditorRun run;
+        // The first slot step widens the slot number's field, as every later one leaves it.
+        const RunResult r = run.run(session(tool(0) + next_slot + previous_slot + c.setup + checkpoint("before") + c.change + checkpoint("after") +
+                                            undo + checkpoint("undone") + redo + checkpoint("redone")));
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.error;
+        const State before = state_of(run, "before");
+        const State after = state_of(run, "after");
+        EXPECT_NE(differences(after, before), "") << c.name << " changed nothing";
+        EXPECT_EQ(differences(state_of(run, "undone"), before), "") << c.name;
+        EXPECT_EQ(differences(state_of(run, "redone"), after), "") << c.name;
+    }
 }
 
 TEST(Undo, EachPaletteEditorChangeIsOneStep) {
@@ -149,65 +247,6 @@ private:
 
     std::mt19937 random_;
 };
-
-string checkpoint(const string& name) {
-    return "snapshot " + name + ".png\ndac " + name + ".dac\n" + save_bank(name + ".spr") + save_picture(name + ".blk");
-}
-
-struct State {
-    RgbImage screen;
-    Bytes dac, bank, picture;
-};
-
-State state_of(const EditorRun& run, const string& name) {
-    return {run.snapshot(name + ".png"), read_bytes(run.file(name + ".dac")), read_bytes(run.file(name + ".spr")),
-            read_bytes(run.file(name + ".blk"))};
-}
-
-// Every part of the screen that shows the user's work; the tool panel and the colour boxes
-// show choices, which undo leaves as they are.
-bool shows_work(int x, int y) {
-    const bool tool_panel = x >= 131 && x <= 232 && y <= 102;
-    const bool color_boxes = y >= 170 && x <= 115;
-    return !tool_panel && !color_boxes;
-}
-
-// The canvas, the preview and the frame size: what moving between slots leaves alone.
-bool shows_work_sprite(int x, int y) { return (x <= 131 && y <= 131) || (x >= 234 && y <= 97); }
-
-// The pencil paints the preview pixels under the frame outline too, while the outline stays
-// in the work sprite's own state; a restored work sprite is shown with a whole outline.
-bool on_outline(const State& s, int x, int y) {
-    if (x < 236 || x > 299 || y < 2 || y > 65) return false;
-    auto level = [&](int k) { return std::uint32_t(s.dac[std::size_t(3 * 253 + k)] << 2 | s.dac[std::size_t(3 * 253 + k)] >> 4); };
-    return s.screen.at(x, y) == (level(0) << 16 | level(1) << 8 | level(2));
-}
-
-// The first pixel of `area` where the two screens differ, or "" when they agree.
-string screen_difference(const State& a, const State& b, bool (*area)(int, int)) {
-    if (a.screen.width != b.screen.width || a.screen.height != b.screen.height) return "sizes differ";
-    for (int y = 0; y < a.screen.height; ++y)
-        for (int x = 0; x < a.screen.width; ++x)
-            if (area(x, y) && a.screen.at(x, y) != b.screen.at(x, y) && !on_outline(a, x, y) && !on_outline(b, x, y))
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
-    return "";
-}
-
-// An edit that changed nothing is no step. Moving between slots shows another slot number,
-// thumbnails and knob, so the screens are compared where they show the work sprite.
-bool same_work(const State& a, const State& b) {
-    return a.dac == b.dac && a.bank == b.bank && a.picture == b.picture && screen_difference(a, b, shows_work_sprite).empty();
-}
-
-string differences(const State& a, const State& b) {
-    string out;
-    if (a.dac != b.dac) out += " palette";
-    if (a.bank != b.bank) out += " bank";
-    if (a.picture != b.picture) out += " picture";
-    const string screen = screen_difference(a, b, shows_work);
-    if (!screen.empty()) out += " screen at " + screen;
-    return out;
-}
 
 TEST(Undo, ARandomSessionUndoneStepByStepPassesBackThroughEveryEarlierState) {
     constexpr int edits = 100;
