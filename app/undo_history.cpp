@@ -159,7 +159,7 @@ void record_work(Step& step) {
     state.mirror.work = live;
 }
 
-// --- Applying: a step's versions and the editor's change places --------------------------
+// --- Applying: a step's versions change places with the editor's ----------------------
 
 void swap_slots(Step& step) {
     for (SlotPart& part : step.slots) {
