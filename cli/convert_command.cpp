@@ -11,8 +11,6 @@ namespace cli {
 
 namespace {
 
-constexpr int largest_sprite_width = 320;
-constexpr int largest_sprite_height = 200;
 
 struct ConvertOptions {
     std::string in;

@@ -22,8 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* default_frame_name = "{title}-{slot000}.png";
-// Each frame file written by --split names its slot here, so an import puts it back.
-constexpr const char* slot_keyword = "Brimlo slot";
 
 struct ExportOptions {
     std::string bank;
@@ -171,7 +169,7 @@ void export_split(const ExportOptions& o, const formats::SpriteBank& bank, const
         draw_scaled(*s.block, o.scale, pixels, width, 0, 0);
         const std::string& path = paths[next++];
         write_output(path, indexed_png(path, width, height, pixels, palette, transparent,
-                                       {{slot_keyword, std::to_string(s.slot)}}));
+                                       {{frame_slot_keyword, std::to_string(s.slot)}}));
     }
 }
 

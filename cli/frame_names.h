@@ -5,6 +5,10 @@
 
 namespace cli {
 
+// The tEXt keyword under which a frame file written by `export --split` names its slot, so
+// that an import puts the sprite back there.
+inline constexpr const char* frame_slot_keyword = "Brimlo slot";
+
 // `format` with {title} replaced by `title`, {slot} by the slot number and {slot000} by the
 // slot number padded with zeros to as many digits as the braces hold zeros.
 std::string frame_name(const std::string& format, const std::string& title, int slot);

@@ -18,9 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int largest_sprite_width = 320;
-constexpr int largest_sprite_height = 200;
-constexpr const char* slot_keyword = "Brimlo slot";
 
 enum class GridOrder { rows, columns };
 
@@ -75,9 +72,20 @@ std::pair<int, int> parse_pair(const std::string& text, char separator, const ch
     throw CLI::ValidationError(option, "\"" + text + "\" is not of the form A" + std::string(1, separator) + "B");
 }
 
-IndexedView read_view(Import& im, const std::string& path) {
+int named_slot(const std::vector<std::pair<std::string, std::string>>& texts) {
+    for (const auto& [key, text] : texts) {
+        if (key != frame_slot_keyword) continue;
+        if (const auto range = parse_slot_range(text); range && range->first == range->last) return range->first;
+    }
+    return 0;
+}
+
+// The PNG's pixels as entries; in `take` mode an RGB file's new colours join the palette
+// taken so far. `slot` takes the slot the file names (0: none).
+IndexedView read_view(Import& im, const std::string& path, int* slot = nullptr) {
     PngDecodeResult decoded = decode_png(read_input(path));
     if (!decoded.image) fail(path, decoded.error);
+    if (slot) *slot = named_slot(decoded.image->texts);
     const bool grows_taken = im.taken.taken && !decoded.image->indexed;
     return index_pixels(path, std::move(*decoded.image), grows_taken ? im.taken.colours : RgbPalette{},
                         grows_taken ? im.taken.size : 0);
@@ -163,29 +171,19 @@ void import_grid(Import& im) {
         const long row = by_rows ? i / columns : i % rows;
         const Region cell{int(left + column * step_x), int(top + row * step_y), cell_width, cell_height};
         if (im.options.ignore_empty && region_is_blank(view, cell)) continue;
+        if (long(pieces.size()) + im.next_slot > formats::sprite_slot_count)
+            fail(sheet, "holds more cells than the bank has slots from slot " + std::to_string(im.next_slot));
         pieces.push_back({cell, 0, "cell (" + std::to_string(column) + ", " + std::to_string(row) + ")"});
     }
     store_pieces(im, sheet, view, pieces, 1);
-}
-
-int named_slot(const std::vector<std::pair<std::string, std::string>>& texts) {
-    for (const auto& [key, text] : texts) {
-        if (key != slot_keyword) continue;
-        if (const auto range = parse_slot_range(text); range && range->first == range->last) return range->first;
-    }
-    return 0;
 }
 
 void import_frames(Import& im) {
     std::vector<std::string> files = im.options.files;
     std::stable_sort(files.begin(), files.end(), natural_less);
     for (const std::string& path : files) {
-        PngDecodeResult decoded = decode_png(read_input(path));
-        if (!decoded.image) fail(path, decoded.error);
-        const int slot = named_slot(decoded.image->texts);
-        const bool grows_taken = im.taken.taken && !decoded.image->indexed;
-        const IndexedView view = index_pixels(path, std::move(*decoded.image), grows_taken ? im.taken.colours : RgbPalette{},
-                                              grows_taken ? im.taken.size : 0);
+        int slot = 0;
+        const IndexedView view = read_view(im, path, &slot);
         const Region whole{0, 0, int(std::min<std::uint32_t>(view.width, 0x7FFF)),
                            int(std::min<std::uint32_t>(view.height, 0x7FFF))};
         store_pieces(im, path, view, {{whole, slot, "the picture"}}, 1);

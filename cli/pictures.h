@@ -13,6 +13,10 @@
 
 namespace cli {
 
+// The largest sprite a bank slot holds.
+inline constexpr int largest_sprite_width = 320;
+inline constexpr int largest_sprite_height = 200;
+
 enum class FileKind { bank, blk, pak, pcx, cel, gif, png, palette };
 
 // By extension: .spr, .blk, .pak, .pcx, .cel, .gif, .png, .pal; none for any other.
