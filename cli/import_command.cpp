@@ -99,6 +99,12 @@ EntryMap entry_map(Import& im, const std::string& path, const IndexedView& view,
     if (takes) {
         im.taken = {true, view.palette, view.palette_size};
         im.bank.palette = narrow_palette(view.palette);
+    } else if (mode == PaletteMode::take && view.palette_size > im.taken.size) {
+        // A later indexed file may hold more entries than those taken so far: they join.
+        const auto from = view.palette.begin() + 3 * im.taken.size;
+        std::copy(from, view.palette.begin() + 3 * view.palette_size, im.taken.colours.begin() + 3 * im.taken.size);
+        im.taken.size = view.palette_size;
+        im.bank.palette = narrow_palette(im.taken.colours);
     }
     const EntryMap map = map_entries(view, takes ? PaletteMode::take : mode == PaletteMode::take ? PaletteMode::keep : mode,
                                      im.bank.palette);

@@ -219,3 +219,27 @@ TEST(ImportLimits, RefusesWhatNoBankCanHold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameFiles, GoInNaturalOrderAndKeepLowBitDepthIndices) {
+    if (!std::filesystem::exists(python)) GTEST_SKIP() << "no python3";
+    ToolRun tool;
+    // f1: 1 bit, f2: 2 bits, f10: 4 bits; each pixel's index is its position modulo the colours.
+    run_pil(tool, R"(
+for name, bits in (('f1', 1), ('f2', 2), ('f10', 4)):
+    im = Image.new('P', (6, 2)); im.putpalette([i * 5 % 256 for i in range(3 << bits)])
+    im.putdata([i % (1 << bits) for i in range(12)]); im.save(name + '.png', bits=bits)
+)");
+    const auto r = tool.run({"import", "--into", "frames.spr", "f10.png", "f2.png", "f1.png"});
+    ASSERT_EQ(r.status, 0) << r.error;
+    const auto bank = bank_at(tool, "frames.spr");
+    const int bits[] = {1, 2, 4};
+    for (int slot = 1; slot <= 3; ++slot) {
+        std::vector<std::uint8_t> expected;
+        for (int i = 0; i < 12; ++i) expected.push_back(std::uint8_t(i % (1 << bits[slot - 1])));
+        EXPECT_EQ(pixels_of(bank->sprites[slot].get()), expected) << slot;
+    }
+}
+
+}  // namespace

@@ -105,6 +105,21 @@ TEST(SheetData, ArrayNamesFramesAndCarriesTheOptions) {
     EXPECT_EQ(data["meta"]["size"], Json::parse(R"({"w":99,"h":108})"));
 }
 
+TEST(SheetData, SlotsChooseTheFramesAndEmptySlotsKeepTheirCells) {
+    ToolRun tool;
+    BankFixture().write(tool, "hero.spr");
+    Json data = exported_data(tool, {"--slots", "6"});
+    ASSERT_EQ(data["frames"].size(), 1u);
+    EXPECT_EQ(data["frames"]["hero-006.png"]["frame"], Json::parse(R"({"x":0,"y":0,"w":1,"h":12})"));
+    data = exported_data(tool, {"--slots", "5-9", "--sheet-type", "columns", "--sheet-rows", "2"});
+    ASSERT_EQ(data["frames"].size(), 2u);
+    // Cells of 33 x 12 for slots 5..9 by columns, two rows: slot 6 below slot 5, slot 9 in
+    // the third column.
+    EXPECT_EQ(data["frames"]["hero-006.png"]["frame"]["y"], 12);
+    EXPECT_EQ(data["frames"]["hero-009.png"]["frame"]["x"], 66);
+    EXPECT_EQ(data["meta"]["size"], Json::parse(R"({"w":99,"h":24})"));
+}
+
 TEST(SheetData, PilReadsThePaletteAndEveryFramesIndices) {
     if (!std::filesystem::exists(python)) GTEST_SKIP() << "no python3";
     ToolRun tool;
