@@ -58,6 +58,8 @@ void apply_flag(std::string_view name, CommandLine& line) {
         line.headless = true;
     else if (name == "--fullscreen")
         line.fullscreen = true;
+    else if (name == "--recover")
+        line.recover = true;
     else
         line.error = "unknown option " + std::string(name);
 }
@@ -113,10 +115,17 @@ const char* usage_text() {
            "                          picture (.blk, .pak, .pcx, .cel, .gif)\n"
            "  --scale N               window scale, 1..16 (default: fits the desktop)\n"
            "  --fullscreen            start full screen (Alt+Enter toggles)\n"
+           "  --recover               start with the newest recovery or autosave folder loaded\n"
            "  --headless              run without a window, sound or real time\n"
            "  --script FILE           headless input: one command a line\n"
            "  --tone-log FILE         headless: append every tone as \"HZ MS\"\n"
-           "  --mouse-buttons N       headless: buttons the mouse reports (default 3)\n";
+           "  --mouse-buttons N       headless: buttons the mouse reports (default 3)\n"
+           "\n"
+           "Unsaved work is kept: at any ending but a failed start, the bank (with its palette),\n"
+           "the picture and the work sprite, where they differ from what was last loaded or\n"
+           "saved, go into a new folder $XDG_STATE_HOME/brimlo/recovery/YYYYMMDD-HHMMSS/\n"
+           "(XDG_STATE_HOME defaults to ~/.local/state); the 20 newest folders are kept. While\n"
+           "work is unsaved it is also autosaved once a minute to $XDG_STATE_HOME/brimlo/autosave/.\n";
 }
 
 }  // namespace app

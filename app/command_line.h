@@ -15,6 +15,7 @@ struct CommandLine {
     bool version = false;
     bool headless = false;
     bool fullscreen = false;
+    bool recover = false;  // start with the newest kept work loaded
     int scale = 0;  // 0: chosen from the desktop's size
     std::string script;
     std::string tone_log;

@@ -1,7 +1,9 @@
 #include "app/editor.h"
 
+#include "app/unsaved_work.h"
 #include "app/work_sprite.h"
 #include "toolkit/input.h"
+#include "toolkit/platform.h"
 #include "toolkit/video.h"
 
 namespace app {
@@ -17,11 +19,13 @@ void reset_editor() { state = EditorState{}; }
 void poll() {
     toolkit::mouse_poll();
     toolkit::delay_ms(static_cast<std::uint16_t>(state.poll_delay));
+    autosave_if_due();
 }
 
+void idle_until_input() { toolkit::platform().wait_for_input(ms_until_autosave()); }
+
 void poll_until_press() {
-    do poll();
-    while (toolkit::mouse().mouse_buttons == 0);
+    for (poll(); toolkit::mouse().mouse_buttons == 0; poll()) idle_until_input();
 }
 
 void beep_refusal() { toolkit::beep(200, 200); }

@@ -62,10 +62,14 @@ void reset_editor();
 inline constexpr std::int16_t left_button = 1;
 inline constexpr std::int16_t right_button = 2;
 
-// One poll of every interactive loop: read the mouse, then sleep the poll delay.
+// One poll of every interactive loop: read the mouse, then sleep the poll delay; an
+// autosave that is due is written then.
 void poll();
 // Polls until a button is held.
 void poll_until_press();
+// For a loop with nothing to do until the next input: a platform in real time may sleep
+// until then, or until the next autosave is due. Nothing on the screen changes meanwhile.
+void idle_until_input();
 
 // The low, long beep of a refusal: a copy whose ranges meet, a file that could not be read
 // or written (200 Hz for 200 ms), unlike the short high beeps of the tool panel and boxes.

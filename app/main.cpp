@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "toolkit/file_io.h"
 #include "toolkit/platform.h"
+#include "toolkit/platform/ending.h"
 #include "toolkit/platform/headless.h"
 #include "toolkit/platform/script.h"
 #include "toolkit/platform/sdl.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
         std::fputs("brimlo: --script, --tone-log and --mouse-buttons need --headless\n", stderr);
         return 2;
     }
+    // Before the platform starts, so that SDL leaves these signals to the editor.
+    toolkit::catch_ending_signals();
     std::unique_ptr<toolkit::Platform> platform =
         line.headless ? make_headless(line) : toolkit::make_sdl_platform({line.scale, line.fullscreen});
     if (!platform) return 2;

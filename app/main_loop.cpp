@@ -16,6 +16,7 @@
 #include "app/sprite_bank.h"
 #include "app/text_menu.h"
 #include "app/undo_history.h"
+#include "app/unsaved_work.h"
 #include "app/work_sprite.h"
 #include "toolkit/input.h"
 #include "toolkit/shapes.h"
@@ -329,7 +330,9 @@ void main_loop() {
             keyboard_command();
             mark_undo_step();
         }
+        if (e.current_tool != tool_quit && mouse().mouse_buttons == 0) idle_until_input();
     } while (e.current_tool != tool_quit);
+    keep_unsaved_work();
     formats::free_sprites(bank().sprites);
 }
 

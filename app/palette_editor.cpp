@@ -11,6 +11,7 @@
 #include "app/editor.h"
 #include "app/icons.h"
 #include "app/undo_history.h"
+#include "app/unsaved_work.h"
 #include "app/work_sprite.h"
 #include "toolkit/file_selector.h"
 #include "toolkit/input.h"
@@ -260,6 +261,7 @@ void press_load() {
     if (loaded) {
         reset_ui_greys(palette());
         load_hardware_palette();
+        note_palette_kept();
     }
     put_screen_back();
     if (name && !loaded) beep_refusal();
@@ -268,6 +270,7 @@ void press_load() {
 void press_save() {
     const auto name = choose_palette_file("Save palette");
     const bool failed = name && !toolkit::save_palette_file(*name, palette());
+    if (name && !failed) note_palette_kept();
     put_screen_back();
     if (failed) beep_refusal();
 }

@@ -8,6 +8,7 @@
 #include "app/bank.h"
 #include "app/editor.h"
 #include "app/undo_history.h"
+#include "app/unsaved_work.h"
 #include "app/work_sprite.h"
 #include "formats/blk_pak.h"
 #include "formats/cel.h"
@@ -267,6 +268,7 @@ formats::ReadStatus load_picture_file(int row, const std::string& name) {
 void load_from_row(int row) {
     const std::optional<std::string> name = choose_file(load_entries[row]);
     const formats::ReadStatus status = name ? load_picture_file(row, *name) : formats::ReadStatus::ok;
+    if (name && formats::delivered(status)) note_picture_kept();
     toolkit::mouse_wait_release();
     toolkit::mouse_hide();
     restore_screen();
@@ -302,6 +304,7 @@ void save_from_row(int row) {
         toolkit::mouse_hide();
         copy_picture_to_screen();
         written = write_picture_file(row, *name);
+        if (written) note_picture_kept();
         toolkit::mouse_show();
     }
     toolkit::mouse_wait_release();

@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/editor.h"
 #include "app/icons.h"
+#include "app/unsaved_work.h"
 #include "app/work_sprite.h"
 #include "toolkit/file_selector.h"
 #include "toolkit/input.h"
@@ -151,6 +152,7 @@ void store_slot() {
     toolkit::free_block(slot);
     slot = grab_work_sprite();
     draw_thumbnail(186, slot.get());
+    note_work_sprite_kept();
     toolkit::mouse_show();
 }
 
@@ -159,6 +161,7 @@ void fetch_slot() {
     if (!sprite) return;
     toolkit::mouse_hide();
     load_work_sprite(sprite);
+    note_work_sprite_kept();
     toolkit::mouse_show();
 }
 
@@ -249,6 +252,7 @@ formats::ReadStatus take_bank_file(const std::string& name) {
         b.slot_count = sprite_slot_count;
         reset_ui_greys(b.palette);
         toolkit::set_palette(0, 255, b.palette.data());
+        note_bank_kept();
     }
     return status;
 }
@@ -302,6 +306,7 @@ void save_sprite_bank() {
     draw_thumbnails();
     toolkit::mouse_show();
     if (failed) beep_refusal();
+    if (toolkit::file_selector().file_select_cancelled == 0 && !failed) note_bank_kept();
 }
 
 }  // namespace app

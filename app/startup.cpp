@@ -8,6 +8,7 @@
 #include "app/layout.h"
 #include "app/main_loop.h"
 #include "app/open_file.h"
+#include "app/unsaved_work.h"
 #include "toolkit/input.h"
 #include "toolkit/palette.h"
 #include "toolkit/platform.h"
@@ -89,6 +90,7 @@ int run_editor(const CommandLine& line) {
     toolkit::use_screen();
     if (!load_start_palette()) return 1;
     toolkit::dissolve_copy(e.back_screen.get(), toolkit::dissolve_pattern(), 0);
+    start_keeping_work(line.recover);
     title_screen();
     if (!line.open_file.empty()) open_file_at_start(line.open_file);
     toolkit::mouse_show();

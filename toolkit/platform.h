@@ -59,6 +59,10 @@ public:
     virtual void tone_on(unsigned frequency) = 0;
     virtual void tone_off() = 0;
     virtual void delay_ms(unsigned ms) = 0;
+    // The program has nothing to do until the next input or until `max_ms` have passed: a
+    // backend in real time may sleep until then. It returns at once while a key is waiting
+    // or a button is held. The headless backend keeps its exact clock and returns at once.
+    virtual void wait_for_input(unsigned max_ms) { (void)max_ms; }
     virtual std::uint32_t seconds_of_day() = 0;
 
     // Console, memory, processes.

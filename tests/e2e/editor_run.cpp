@@ -100,15 +100,23 @@ std::uint32_t start_color(int index) {
     return rgb;
 }
 
-EditorRun::EditorRun() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimlo-e2e-XXXXXX").string();
+namespace {
+
+std::filesystem::path make_scratch_directory(const char* name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / name).string();
     if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a scratch directory";
-    dir_ = pattern;
+    return pattern;
 }
+
+}  // namespace
+
+EditorRun::EditorRun()
+    : dir_(make_scratch_directory("brimlo-e2e-XXXXXX")), state_dir_(make_scratch_directory("brimlo-state-XXXXXX")) {}
 
 EditorRun::~EditorRun() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    std::filesystem::remove_all(state_dir_, ec);
 }
 
 RunResult EditorRun::run(const std::string& script, const std::vector<std::string>& arguments,
@@ -122,13 +130,15 @@ RunResult EditorRun::run_with(const std::string& script, const RunOptions& optio
 
 pid_t EditorRun::start(const std::string& script, const RunOptions& options) const {
     std::ofstream(dir_ / "script.txt") << script;
-    if (options.as_nobody && ::chown(dir_.c_str(), nobody, nobody) != 0) ADD_FAILURE() << "cannot give the scratch directory away";
+    if (options.as_nobody && (::chown(dir_.c_str(), nobody, nobody) != 0 || ::chown(state_dir_.c_str(), nobody, nobody) != 0))
+        ADD_FAILURE() << "cannot give the scratch directory away";
     std::vector<std::string> words = {options.program, "--headless", "--script", "script.txt", "--tone-log", "tones.txt"};
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = options.environment;
+    std::vector<std::string> environment = {"XDG_STATE_HOME=" + state_dir_.string()};
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
 
     const pid_t child = ::fork();
     if (child != 0) return child;

@@ -41,6 +41,9 @@ public:
     // The scratch directory the editor runs in; scripts name their files relative to it.
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+    // XDG_STATE_HOME of the runs: where the editor keeps unsaved work, apart from dir() so
+    // that the file selector does not list it.
+    const std::filesystem::path& state_dir() const { return state_dir_; }
 
     // Runs `program` (the editor by default) with --headless, the script and a tone log,
     // then the extra arguments.
@@ -58,6 +61,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    std::filesystem::path state_dir_;
 };
 
 // The snapshot colour of palette entry `index` of the generated start-up palette, packed as

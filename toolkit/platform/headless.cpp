@@ -5,6 +5,7 @@
 #include <fstream>
 #include <utility>
 
+#include "toolkit/platform/ending.h"
 #include "toolkit/platform/host.h"
 #include "toolkit/platform/png_writer.h"
 
@@ -109,6 +110,7 @@ std::uint64_t HeadlessPlatform::free_memory_bytes() { return available_memory_by
 int HeadlessPlatform::run_shell() { return run_command_interpreter(true); }
 
 void HeadlessPlatform::begin_input_read() {
+    end_if_signalled();
     ++clock_;
     bool applied = false;
     while (next_command_ < options_.script.size()) {
@@ -160,6 +162,14 @@ void HeadlessPlatform::end_run_if_stuck() {
         end_run(4, "script stalled at line " + std::to_string(script[next_command_].line) + "\n");
     const int last_line = script.empty() ? 0 : script.back().line;
     end_run(3, "script ended at line " + std::to_string(last_line) + " while the editor was still running\n");
+}
+
+// An ending signal ends the run at the editor's next input read, with its work kept.
+void HeadlessPlatform::end_if_signalled() {
+    const int signal_number = ending_signal();
+    if (signal_number == 0) return;
+    keep_work();
+    end_by_signal(signal_number);
 }
 
 void HeadlessPlatform::end_run(int status, const std::string& message) {

@@ -82,6 +82,7 @@ private:
     void apply(const ScriptCommand& command);
     void note_progress();
     void end_run_if_stuck();
+    void end_if_signalled();
     [[noreturn]] void end_run(int status, const std::string& message);
     // Moves the clock to just before a running wait ends when nothing else can happen
     // until then, so blocking reads do not count through long waits one by one.

@@ -17,10 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/platform/ending.h"
 #include "toolkit/platform/host.h"
 #include "toolkit/platform/mouse_driver.h"
 #include "toolkit/platform/pc_keyboard.h"
 #include "toolkit/platform/vga_dac.h"
+#include "toolkit/platform/x11_display.h"
 
 namespace toolkit {
 
@@ -44,7 +46,8 @@ constexpr std::int64_t quiet_batch_us = 100000;
 constexpr std::uint64_t quiet_after_ms = 1000;
 // Events are fetched from the window system at most this often outside waits.
 constexpr std::int64_t event_poll_interval_us = 1000;
-// The longest a wait with nothing to do sleeps before it looks again.
+// The longest a wait with nothing to do sleeps before it looks again: an ending signal
+// does not wake SDL's wait, so this bounds how long the editor takes to end on one.
 constexpr int idle_wait_ms = 500;
 
 // Sound: a square wave, and the audio device is closed after a quiet spell so that an
@@ -337,6 +340,22 @@ public:
         present_if_due();
     }
 
+    void wait_for_input(unsigned max_ms) override {
+        input_arrived_ = false;
+        poll_events(true);
+        const std::uint64_t until = SDL_GetTicks64() + max_ms;
+        while (!input_arrived_ && !input_waiting()) {
+            end_if_signalled();
+            present_if_due();
+            close_idle_audio();
+            const std::uint64_t now = SDL_GetTicks64();
+            if (now >= until) break;
+            wait_for_event(int(std::min<std::uint64_t>(until - now, idle_wait_ms)));
+        }
+        debt_us_ = 0;
+        last_paced_us_ = now_us();
+    }
+
     std::uint32_t seconds_of_day() override {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
@@ -354,6 +373,7 @@ public:
 
 private:
     void before_input_read() {
+        end_if_signalled();
         pace(read_cost_us, false);
         poll_events(false);
         present_pending_ = true;
@@ -383,6 +403,7 @@ private:
     void sleep_until(std::int64_t deadline_us, std::int64_t earliest_end_us) {
         input_arrived_ = false;
         for (;;) {
+            end_if_signalled();
             poll_events(false);
             present_if_due();
             close_idle_audio();
@@ -397,6 +418,7 @@ private:
         poll_events(true);
         present_pending_ = true;
         while (keys_.empty()) {
+            end_if_signalled();
             present_if_due();
             close_idle_audio();
             wait_for_event(idle_wait_ms);
@@ -701,10 +723,24 @@ private:
         audio_ = 0;
     }
 
-    // Closing the window ends the program as the quit tool does: status 0, nothing saved.
+    bool input_waiting() const { return !keys_.empty() || held_buttons_ != 0 || pressed_since_read_ != 0; }
+
+    // Closing the window ends the program as the quit tool does, with status 0 and the
+    // unsaved work kept.
     [[noreturn]] void quit() {
+        keep_work();
         shut_down();
         std::exit(0);
+    }
+
+    // An ending signal ends the program at the next input read or within a wait: the
+    // work is kept first, then the window closes.
+    void end_if_signalled() {
+        const int signal_number = ending_signal();
+        if (signal_number == 0) return;
+        keep_work();
+        shut_down();
+        end_by_signal(signal_number);
     }
 
     void shut_down() {
@@ -764,6 +800,8 @@ std::unique_ptr<Platform> make_sdl_platform(SdlOptions options) {
     // An editor lets the screen saver run as any desktop program does; keeping it off
     // would also cost a session-bus connection at start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SIGINT and SIGTERM are the editor's own (toolkit/platform/ending.h), not SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         write_standard_error(std::string("brimlo: cannot open a window: ") + SDL_GetError() + "\n");
         return nullptr;
@@ -785,6 +823,7 @@ std::unique_ptr<Platform> make_sdl_platform(SdlOptions options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, screen_width, screen_height);
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") end_when_display_lost();
     return std::make_unique<SdlPlatform>(window, std::max(1, 1000 / refresh_rate));
 }
 
