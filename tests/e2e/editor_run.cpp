@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -132,7 +135,9 @@ pid_t EditorRun::start(const std::string& script, const RunOptions& options) con
     std::ofstream(dir_ / "script.txt") << script;
     if (options.as_nobody && (::chown(dir_.c_str(), nobody, nobody) != 0 || ::chown(state_dir_.c_str(), nobody, nobody) != 0))
         ADD_FAILURE() << "cannot give the scratch directory away";
-    std::vector<std::string> words = {options.program, "--headless", "--script", "script.txt", "--tone-log", "tones.txt"};
+    std::vector<std::string> words = {options.program};
+    if (options.headless) words.insert(words.end(), {"--headless", "--tone-log", "tones.txt"});
+    if (options.headless || !script.empty()) words.insert(words.end(), {"--script", "script.txt"});
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -171,6 +176,43 @@ RunResult EditorRun::finish(pid_t editor) const {
     r.error = read_file_text(dir_ / "stderr.txt");
     r.tones = read_file_text(dir_ / "tones.txt");
     return r;
+}
+
+BackgroundRun::~BackgroundRun() {
+    if (pid_ > 0 && !status_) finish(std::chrono::milliseconds(0));
+}
+
+bool BackgroundRun::wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (std::filesystem::exists(path)) return true;
+        int status = 0;
+        if (status_ || ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            if (!status_) status_ = status;
+            return std::filesystem::exists(path);
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::optional<int> BackgroundRun::finish(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!status_) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = status;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            status_ = status;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status_;
 }
 
 testing_support::RgbImage EditorRun::snapshot(const std::string& name) const {

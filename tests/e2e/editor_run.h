@@ -1,9 +1,12 @@
 #pragma once
 // Runs the real editor headless on a script, in a scratch directory of its own.
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "tests/support/png_reader.h"
@@ -29,6 +32,30 @@ struct RunOptions {
     // scratch directory becomes nobody's. Only root may ask for this.
     bool as_nobody = false;
     std::string program = BRIMLO_BINARY;
+    // false: the editor in its window (DISPLAY from `environment`), with no script when
+    // the script is empty.
+    bool headless = true;
+};
+
+// An editor started with EditorRun::start, for tests that end it from outside and must
+// not wait for ever. A run still going when this is destroyed is killed.
+class BackgroundRun {
+public:
+    explicit BackgroundRun(pid_t pid) : pid_(pid) {}
+    ~BackgroundRun();
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Whether `path` exists within `limit`, looking every few milliseconds; false at once
+    // when the run ended first.
+    bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit);
+    // The wait status once the run ended within `limit`; none (and the run killed) when not.
+    std::optional<int> finish(std::chrono::milliseconds limit);
+
+private:
+    pid_t pid_;
+    std::optional<int> status_;
 };
 
 class EditorRun {
