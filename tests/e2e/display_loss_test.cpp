@@ -83,27 +83,14 @@ private:
     string name_;
 };
 
-string text_of(const fs::path& p) {
-    const Bytes b = read_bytes(p);
-    return string(b.begin(), b.end());
-}
-
 // Waits until the file holds `text`, or the limit passes.
 bool wait_for_text(const fs::path& p, const string& text, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (text_of(p).find(text) == string::npos) {
+    while (read_file_text(p).find(text) == string::npos) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(10ms);
     }
     return true;
-}
-
-std::vector<fs::path> folders(const fs::path& root) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) found.push_back(it->path());
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 struct WindowEnding {
@@ -120,7 +107,7 @@ TEST(WindowedEditor, EndsPromptlyWithItsWorkKeptWhenTheDisplayGoesOrOnSigterm) {
         const fs::path recovery = run.state_dir() / "brimlo" / "recovery";
         // Unsaved work to start from: a stroke and the picture, kept by a scripted session.
         ASSERT_EQ(run.run(session("click 12 12\n" + tool(29))).status, 0);
-        const std::vector<fs::path> first = folders(recovery);
+        const std::vector<fs::path> first = folder_entries(recovery);
         ASSERT_EQ(first.size(), 1u);
 
         VirtualDisplay display(*xvfb);
@@ -130,7 +117,7 @@ TEST(WindowedEditor, EndsPromptlyWithItsWorkKeptWhenTheDisplayGoesOrOnSigterm) {
         windowed.environment = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"};
         windowed.headless = false;
         BackgroundRun editor(run.start("", windowed));
-        ASSERT_TRUE(wait_for_text(run.file("stderr.txt"), "recovered the work", 30s)) << text_of(run.file("stderr.txt"));
+        ASSERT_TRUE(wait_for_text(run.file("stderr.txt"), "recovered the work", 30s)) << read_file_text(run.file("stderr.txt"));
 
         if (ending.lose_display)
             display.stop();
@@ -139,7 +126,7 @@ TEST(WindowedEditor, EndsPromptlyWithItsWorkKeptWhenTheDisplayGoesOrOnSigterm) {
         // Generous: the editor ends within a second, but a loaded machine may lag.
         const std::optional<int> status = editor.finish(20s);
         ASSERT_TRUE(status) << "the editor did not end";
-        const string said = text_of(run.file("stderr.txt"));
+        const string said = read_file_text(run.file("stderr.txt"));
         if (ending.lose_display) {
             EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
             EXPECT_NE(said.find("brimlo: lost the connection to the display " + display.name() + "\n"), string::npos)
@@ -148,7 +135,7 @@ TEST(WindowedEditor, EndsPromptlyWithItsWorkKeptWhenTheDisplayGoesOrOnSigterm) {
             EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
         }
 
-        const std::vector<fs::path> both = folders(recovery);
+        const std::vector<fs::path> both = folder_entries(recovery);
         ASSERT_EQ(both.size(), 2u);
         const fs::path again = both[0] == first[0] ? both[1] : both[0];
         EXPECT_NE(said.find("brimlo: unsaved work kept in " + again.string() + "\n"), string::npos) << said;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -19,17 +20,6 @@
 
 namespace e2e {
 
-namespace {
-
-std::string read_file_text(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
-
 std::string tool(int t) {
     return "click " + std::to_string(140 + 15 * (t % 6)) + " " + std::to_string(12 + 20 * (t / 6)) + "\n";
 }
@@ -39,6 +29,22 @@ std::string typed(const std::string& name) {
 }
 
 std::string session(const std::string& body) { return std::string(close_title) + body + quit; }
+
+std::string read_file_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 Bytes read_bytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

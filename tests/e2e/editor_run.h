@@ -103,6 +103,9 @@ std::string session(const std::string& body);
 
 using Bytes = std::vector<std::uint8_t>;
 Bytes read_bytes(const std::filesystem::path& p);
+std::string read_file_text(const std::filesystem::path& p);
+// Every entry of a folder, hidden ones included, in name order; none when it cannot be read.
+std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder);
 void write_bytes(const std::filesystem::path& p, const Bytes& b);
 
 // `cells` characters of ROM-font text at (x, y) of a snapshot, read back by matching the

@@ -48,18 +48,9 @@ const string every_change = paint(3, 4) + store + paint(10, 20) + less_red + cle
 fs::path recovery_root(const EditorRun& run) { return run.state_dir() / "brimlo" / "recovery"; }
 fs::path autosave_root(const EditorRun& run) { return run.state_dir() / "brimlo" / "autosave"; }
 
-// Every entry of `root`, hidden ones included, in name order.
-std::vector<fs::path> entries(const fs::path& root) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) found.push_back(it->path());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 std::set<string> file_names(const fs::path& folder) {
     std::set<string> names;
-    for (const fs::path& p : entries(folder)) names.insert(p.filename().string());
+    for (const fs::path& p : folder_entries(folder)) names.insert(p.filename().string());
     return names;
 }
 
@@ -142,7 +133,7 @@ TEST(UnsavedWork, QuitKeepsEveryChangedPartAndRecoverLoadsItBack) {
     EditorRun run;
     const RunResult first = run.run(session(every_change + "wait 10\nsnapshot end.png\n"));
     ASSERT_EQ(first.status, 0) << first.error;
-    const std::vector<fs::path> kept = entries(recovery_root(run));
+    const std::vector<fs::path> kept = folder_entries(recovery_root(run));
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(first.error, kept_line(kept[0]));
     EXPECT_EQ(kept[0].filename().string().size(), string("YYYYMMDD-HHMMSS").size());
@@ -165,7 +156,7 @@ TEST(UnsavedWork, QuitKeepsEveryChangedPartAndRecoverLoadsItBack) {
     EXPECT_EQ(differing, 0);
 
     // Recovered work is still unsaved: this ending keeps it again, in a folder of its own.
-    const std::vector<fs::path> both = entries(recovery_root(run));
+    const std::vector<fs::path> both = folder_entries(recovery_root(run));
     ASSERT_EQ(both.size(), 2u);
     const fs::path again = both[0] == kept[0] ? both[1] : both[0];
     EXPECT_NE(second.error.find(kept_line(again)), string::npos) << second.error;
@@ -197,7 +188,7 @@ TEST(UnsavedWork, OnlyThePartsThatDifferFromWhatWasLoadedOrSavedAreKept) {
         write_bank_fixture(run.file("in.spr"), 1);
         const RunResult r = run.run(session(c.body));
         ASSERT_EQ(r.status, 0) << r.error;
-        const std::vector<fs::path> kept = entries(recovery_root(run));
+        const std::vector<fs::path> kept = folder_entries(recovery_root(run));
         if (c.files.empty()) {
             EXPECT_TRUE(kept.empty());
             EXPECT_EQ(r.error, "");
@@ -215,7 +206,7 @@ TEST(UnsavedWork, RecoverWithNothingKeptSaysSoAndStartsAsUsual) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error.find("brimlo: no kept work to recover in " + recovery_root(run).string()), string::npos)
         << r.error;
-    EXPECT_TRUE(entries(recovery_root(run)).empty());
+    EXPECT_TRUE(folder_entries(recovery_root(run)).empty());
 }
 
 TEST(UnsavedWork, TheTwentyNewestRecoveryFoldersAreKept) {
@@ -225,7 +216,7 @@ TEST(UnsavedWork, TheTwentyNewestRecoveryFoldersAreKept) {
         fs::create_directories(recovery_root(run) / ("20200101-0000" + std::to_string(10 + i)));
     fs::create_directories(recovery_root(run) / "notes");
     ASSERT_EQ(run.run(session(paint(1, 1))).status, 0);
-    const std::vector<fs::path> kept = entries(recovery_root(run));
+    const std::vector<fs::path> kept = folder_entries(recovery_root(run));
     ASSERT_EQ(kept.size(), 21u);
     EXPECT_EQ(kept.front().filename(), "20200101-000013");
     EXPECT_EQ(kept.back().filename(), "notes");
@@ -251,7 +242,7 @@ TEST(UnsavedWork, AnEndingSignalEndsAHeadlessRunWithItsWorkKept) {
         const std::optional<int> status = editor.finish(30s);
         ASSERT_TRUE(status) << "the editor did not end";
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << *status;
-        const std::vector<fs::path> kept = entries(recovery_root(run));
+        const std::vector<fs::path> kept = folder_entries(recovery_root(run));
         ASSERT_EQ(kept.size(), 1u);
         const Bytes said = read_bytes(run.file("stderr.txt"));
         EXPECT_EQ(string(said.begin(), said.end()), kept_line(kept[0]));
@@ -265,22 +256,22 @@ TEST(UnsavedWork, AutosaveHoldsTheChangesAfterAMinuteAndSurvivesAPowerCut) {
         BackgroundRun editor(run.start(changes_then_wait("autosaved.png", true), {}));
         ASSERT_TRUE(editor.wait_for_file(run.file("autosaved.png"), 60s));
         // Written whole under a hidden name and renamed into place: nothing else is there.
-        const std::vector<fs::path> autosaved = entries(autosave_root(run));
+        const std::vector<fs::path> autosaved = folder_entries(autosave_root(run));
         ASSERT_EQ(autosaved.size(), 1u);
         EXPECT_NE(autosaved[0].filename().string().find('-' + std::to_string(editor.pid())), string::npos);
         expect_every_change_kept(autosaved[0], run.file("end.dac"));
         ::kill(editor.pid(), SIGKILL);
         editor.finish(30s);
     }
-    const std::vector<fs::path> autosaved = entries(autosave_root(run));
+    const std::vector<fs::path> autosaved = folder_entries(autosave_root(run));
     ASSERT_EQ(autosaved.size(), 1u);
-    EXPECT_TRUE(entries(recovery_root(run)).empty());
+    EXPECT_TRUE(folder_entries(recovery_root(run)).empty());
 
     const RunResult r = run.run(session(""), {"--recover"});
     ASSERT_EQ(r.status, 0) << r.error;
     EXPECT_NE(r.error.find("brimlo: recovered the work kept in " + autosaved[0].string() + "\n"), string::npos)
         << r.error;
-    const std::vector<fs::path> kept = entries(recovery_root(run));
+    const std::vector<fs::path> kept = folder_entries(recovery_root(run));
     ASSERT_EQ(kept.size(), 1u);
     expect_same_files(autosaved[0], kept[0]);
 }
@@ -290,8 +281,8 @@ TEST(UnsavedWork, AnEndingRemovesTheRunsOwnAutosave) {
     const RunResult r = run.run(session(every_change + "wait 61000\n"));
     ASSERT_EQ(r.status, 0) << r.error;
     EXPECT_TRUE(fs::exists(autosave_root(run)));
-    EXPECT_TRUE(entries(autosave_root(run)).empty());
-    const std::vector<fs::path> kept = entries(recovery_root(run));
+    EXPECT_TRUE(folder_entries(autosave_root(run)).empty());
+    const std::vector<fs::path> kept = folder_entries(recovery_root(run));
     ASSERT_EQ(kept.size(), 1u);
     expect_every_change_kept(kept[0], run.file("end.dac"));
 }
