@@ -216,6 +216,7 @@ formats::ReadStatus load_cel_picture(const std::string& name) {
     bank().palette = file_palette;
     reset_interface_colors(bank().palette);
     toolkit::set_palette(0, 255, bank().palette.data());
+    note_palette_kept();
     return r.status;
 }
 
@@ -461,6 +462,7 @@ formats::ReadStatus open_picture(PictureFormat format, const std::string& name) 
     save_screen();
     toolkit::mouse_show();
     const formats::ReadStatus status = load_picture_file(static_cast<int>(format), name);
+    if (formats::delivered(status)) note_picture_kept();
     toolkit::mouse_wait_release();
     toolkit::mouse_hide();
     restore_screen();
@@ -485,6 +487,7 @@ void picture_palette_dialog() {
     toolkit::mouse_set_bounds(1, 1, menu_right, palette_dialog_bottom);
     toolkit::mouse_show();
     state.menu_result = 0;
+    bool palette_taken = false;
     // There is no cancel: the dialog stays until one of its two buttons is pressed.
     do {
         wait_for_new_press();
@@ -492,6 +495,7 @@ void picture_palette_dialog() {
         if (row == 0) {
             // Entry 255 keeps the editor's colour.
             std::copy_n(state.picture_palette.begin(), 255 * 3, b.palette.begin());
+            palette_taken = true;
             state.menu_result = menu_closed;
         } else if (row == 1) {
             toolkit::mouse_hide();
@@ -508,6 +512,8 @@ void picture_palette_dialog() {
     toolkit::mouse_wait_release();
     reset_interface_colors(b.palette);
     toolkit::set_palette(0, 255, b.palette.data());
+    // A palette taken from a picture file counts as loaded, as one from a palette file does.
+    if (palette_taken) note_palette_kept();
     free_pointer();
 }
 

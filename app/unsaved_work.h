@@ -19,7 +19,7 @@ void start_keeping_work(bool recover);
 // What was just loaded from or saved to a file, or fetched from or stored into a slot,
 // counts as kept.
 void note_bank_kept();         // the bank and its palette: a sprite file
-void note_palette_kept();      // a palette file
+void note_palette_kept();      // a palette file, or the palette a picture file brought
 void note_picture_kept();      // a picture file
 void note_work_sprite_kept();  // the current slot
 
