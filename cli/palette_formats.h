@@ -1,0 +1,63 @@
+#pragma once
+// The small palette file formats that other programs exchange, in one table: the VGA's raw
+// 768 bytes, JASC-PAL, GIMP .gpl, Adobe .act and Lospec .hex. Each has a reader and a
+// writer over bytes in a file of its own; the table decides which one a file name means.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+inline constexpr int palette_colors = 256;
+
+// 256 colours of 8-bit red, green and blue; the formats below exchange nothing else.
+using Rgb8Palette = std::array<std::uint8_t, palette_colors * 3>;
+
+// What a palette file held. Colours past the file's own are black.
+struct PaletteFile {
+    Rgb8Palette colors{};
+    int count = 0;  // the colours the file held
+    int depth = 8;  // 6 when the file held 6-bit components, scaled up in `colors`
+};
+
+// What a reader makes of a file: the palette, or the reason it is not one.
+struct PaletteReadResult {
+    std::optional<PaletteFile> palette;
+    std::string error;
+};
+
+// How a raw 768-byte VGA file is to be read: from its contents (6-bit when every byte is
+// below 64), or as the user says.
+enum class InputDepth { detect, six, eight };
+
+struct PaletteFormat {
+    std::string_view name;         // as --pal-format and messages name it
+    std::string_view description;  // for --help
+    std::string_view extension;    // the file extension that chooses it, lower case
+    // Whether bytes that arrived under this format's extension are this format's rather
+    // than another's that shares the extension (JASC-PAL and VGA both use .pal).
+    bool (*recognises)(std::span<const std::uint8_t> bytes);
+    PaletteReadResult (*read)(std::span<const std::uint8_t> bytes, InputDepth depth);
+    std::vector<std::uint8_t> (*write)(const Rgb8Palette& colors);
+};
+
+std::span<const PaletteFormat* const> palette_formats();
+
+// The format of a file named `path` holding `bytes`, by its extension (any case) and, for
+// .pal, by its contents; none when the extension is not a palette format's.
+const PaletteFormat* palette_format_for_input(std::string_view path, std::span<const std::uint8_t> bytes);
+
+// The format to write `path` in: by extension; a .pal is written as `pal_format` ("vga" or
+// "jasc"). None for an extension no palette format uses.
+const PaletteFormat* palette_format_for_output(std::string_view path, std::string_view pal_format);
+
+// The same colours as a palette of 6-bit and of 8-bit components: c << 2 | c >> 4 one way,
+// v >> 2 the other, which gives every 6-bit value back exactly.
+std::uint8_t widen_component(std::uint8_t six_bit);
+std::uint8_t narrow_component(std::uint8_t eight_bit);
+
+}  // namespace cli
