@@ -50,6 +50,7 @@ const PaletteFormat* palette_format_for_input(std::string_view path, std::span<c
 
 const PaletteFormat* palette_format_for_output(std::string_view path, std::string_view pal_format) {
     const std::string ext = canonical_extension(path);
+    if (lower_extension(path) == ".col") pal_format = vga_palette_format.name;
     for (const PaletteFormat* format : table)
         if (format->extension == ext && (ext != ".pal" || format->name == pal_format)) return format;
     return nullptr;
