@@ -31,18 +31,15 @@
 #include <system_error>
 #include <vector>
 
+#include "toolkit/font_file.h"
+
 namespace {
 
-constexpr std::string_view header = "Brimlo font 1.0";
-constexpr std::size_t header_bytes = 15;
-constexpr int character_count = 128;
+constexpr int character_count = toolkit::font_codes;
 constexpr int space = 32;
-constexpr int max_width = 72;  // nine bytes per row
+constexpr int max_width = toolkit::max_glyph_width;
 constexpr int max_height = 255;
-// The editor's font loader takes files of up to this many bytes.
-constexpr std::size_t max_file_bytes = 65532;
-
-static_assert(header.size() == header_bytes);
+constexpr std::size_t max_file_bytes = toolkit::max_font_file_bytes;
 
 struct Glyph {
     int width = 0;
@@ -163,43 +160,26 @@ bool read_art(std::istream& in, Reader& reader, FontArt& art) {
     return true;
 }
 
-void put_word(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) {
-    out[at] = static_cast<std::uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+toolkit::GlyphBitmap glyph_bitmap(const Glyph& glyph, int height) {
+    toolkit::GlyphBitmap bitmap = toolkit::blank_glyph(glyph.width, height);
+    for (std::size_t y = 0; y < glyph.rows.size(); ++y)
+        for (std::size_t x = 0; x < glyph.rows[y].size(); ++x)
+            if (glyph.rows[y][x] == '#') bitmap.set_pixel(int(x), int(y));
+    return bitmap;
 }
 
-void append_word(std::vector<std::uint8_t>& out, int value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void append_glyph(std::vector<std::uint8_t>& out, const Glyph& glyph, int height) {
-    append_word(out, glyph.width);
-    append_word(out, height);
-    const std::size_t bytes_per_row = glyph.width == 0 ? 1 : std::size_t(glyph.width + 7) / 8;
-    for (const std::string& row : glyph.rows) {
-        std::vector<std::uint8_t> bytes(bytes_per_row, 0);
-        for (std::size_t x = 0; x < row.size(); ++x)
-            if (row[x] == '#') bytes[x / 8] = static_cast<std::uint8_t>(bytes[x / 8] | 0x80 >> x % 8);
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-}
-
+// The glyphs in code order; codes without art draw the space's.
 std::vector<std::uint8_t> build_font(const FontArt& art) {
-    constexpr std::size_t table_offset = header_bytes + 2;
-    std::vector<std::uint8_t> out(header.begin(), header.end());
-    out.resize(table_offset + 2 * character_count);
-    put_word(out, header_bytes, table_offset);
-    std::array<std::size_t, character_count> record{};
+    std::vector<toolkit::GlyphBitmap> glyphs;
+    std::array<std::size_t, character_count> glyph_of_code{};
     for (int code = 0; code < character_count; ++code) {
         if (!art.glyphs[std::size_t(code)]) continue;
-        record[std::size_t(code)] = out.size();
-        append_glyph(out, *art.glyphs[std::size_t(code)], art.height);
+        glyph_of_code[std::size_t(code)] = glyphs.size();
+        glyphs.push_back(glyph_bitmap(*art.glyphs[std::size_t(code)], art.height));
     }
     for (int code = 0; code < character_count; ++code)
-        put_word(out, table_offset + 2 * std::size_t(code),
-                 art.glyphs[std::size_t(code)] ? record[std::size_t(code)] : record[space]);
-    return out;
+        if (!art.glyphs[std::size_t(code)]) glyph_of_code[std::size_t(code)] = glyph_of_code[space];
+    return toolkit::encode_font(glyphs, glyph_of_code);
 }
 
 }  // namespace
