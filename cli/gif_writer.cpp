@@ -25,7 +25,7 @@ struct MapFreer {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-std::unique_ptr<ColorMapObject, MapFreer> color_map(const Rgb8Palette& palette) {
+std::unique_ptr<ColorMapObject, MapFreer> color_map(const RgbPalette& palette) {
     std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(palette_colors, nullptr));
     if (!map) return map;
     for (int i = 0; i < palette_colors; ++i)

@@ -11,7 +11,7 @@
 namespace cli {
 
 struct GifAnimation {
-    Rgb8Palette palette{};  // the global colour table, all 256 entries in order
+    RgbPalette palette{};  // the global colour table, all 256 entries in order
     std::vector<const toolkit::Block*> frames;
     int delay_centiseconds = 10;
     int loop_count = 0;  // 0: for ever

@@ -31,7 +31,7 @@ PaletteReadResult read_act(std::span<const std::uint8_t> bytes, InputDepth) {
     return {file, {}};
 }
 
-std::vector<std::uint8_t> write_act(const Rgb8Palette& colors) { return {colors.begin(), colors.end()}; }
+std::vector<std::uint8_t> write_act(const RgbPalette& colors) { return {colors.begin(), colors.end()}; }
 
 }  // namespace
 

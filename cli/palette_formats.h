@@ -2,7 +2,6 @@
 // The small palette file formats that other programs exchange, in one table: the VGA's raw
 // 768 bytes, JASC-PAL, GIMP .gpl, Adobe .act and Lospec .hex. Each has a reader and a
 // writer over bytes in a file of its own; the table decides which one a file name means.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,16 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/colour.h"
+
 namespace cli {
 
 inline constexpr int palette_colors = 256;
 
-// 256 colours of 8-bit red, green and blue; the formats below exchange nothing else.
-using Rgb8Palette = std::array<std::uint8_t, palette_colors * 3>;
-
 // What a palette file held. Colours past the file's own are black.
 struct PaletteFile {
-    Rgb8Palette colors{};
+    RgbPalette colors{};
     int count = 0;  // the colours the file held
     int depth = 8;  // 6 when the file held 6-bit components, scaled up in `colors`
 };
@@ -42,7 +40,7 @@ struct PaletteFormat {
     // than another's that shares the extension (JASC-PAL and VGA both use .pal).
     bool (*recognises)(std::span<const std::uint8_t> bytes);
     PaletteReadResult (*read)(std::span<const std::uint8_t> bytes, InputDepth depth);
-    std::vector<std::uint8_t> (*write)(const Rgb8Palette& colors);
+    std::vector<std::uint8_t> (*write)(const RgbPalette& colors);
 };
 
 std::span<const PaletteFormat* const> palette_formats();
@@ -54,10 +52,5 @@ const PaletteFormat* palette_format_for_input(std::string_view path, std::span<c
 // The format to write `path` in: by extension; a .pal is written as `pal_format` ("vga" or
 // "jasc"). None for an extension no palette format uses.
 const PaletteFormat* palette_format_for_output(std::string_view path, std::string_view pal_format);
-
-// The same colours as a palette of 6-bit and of 8-bit components: c << 2 | c >> 4 one way,
-// v >> 2 the other, which gives every 6-bit value back exactly.
-std::uint8_t widen_component(std::uint8_t six_bit);
-std::uint8_t narrow_component(std::uint8_t eight_bit);
 
 }  // namespace cli

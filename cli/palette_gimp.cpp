@@ -33,7 +33,7 @@ PaletteReadResult read_gimp(std::span<const std::uint8_t> bytes, InputDepth) {
     return colors.result();
 }
 
-std::vector<std::uint8_t> write_gimp(const Rgb8Palette& colors) {
+std::vector<std::uint8_t> write_gimp(const RgbPalette& colors) {
     std::vector<std::uint8_t> out;
     append_line(out, signature);
     append_line(out, "Name: Brimlo");

@@ -34,7 +34,7 @@ PaletteReadResult read_hex(std::span<const std::uint8_t> bytes, InputDepth) {
     return colors.result();
 }
 
-std::vector<std::uint8_t> write_hex(const Rgb8Palette& colors) {
+std::vector<std::uint8_t> write_hex(const RgbPalette& colors) {
     std::vector<std::uint8_t> out;
     for (int i = 0; i < palette_colors; ++i) {
         char line[8];

@@ -42,7 +42,7 @@ PaletteReadResult read_jasc(std::span<const std::uint8_t> bytes, InputDepth) {
     return colors.result();
 }
 
-std::vector<std::uint8_t> write_jasc(const Rgb8Palette& colors) {
+std::vector<std::uint8_t> write_jasc(const RgbPalette& colors) {
     std::vector<std::uint8_t> out;
     append_line(out, signature, "\r\n");
     append_line(out, version, "\r\n");

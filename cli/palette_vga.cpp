@@ -29,7 +29,7 @@ PaletteReadResult read_vga(std::span<const std::uint8_t> bytes, InputDepth depth
     return {file, {}};
 }
 
-std::vector<std::uint8_t> write_vga(const Rgb8Palette& colors) {
+std::vector<std::uint8_t> write_vga(const RgbPalette& colors) {
     std::vector<std::uint8_t> out(vga_bytes);
     std::transform(colors.begin(), colors.end(), out.begin(), narrow_component);
     return out;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <span>
+
+#include "cli/files.h"
 
 namespace cli {
 
@@ -125,7 +126,7 @@ std::string nasm_source(const SourceExport& source) {
 }
 
 std::string identifier_from_file_name(std::string_view path) {
-    std::string name = std::filesystem::path(path).stem().string();
+    std::string name = title_of(std::string(path));
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = "sprites_" + name;

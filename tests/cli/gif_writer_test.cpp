@@ -30,8 +30,8 @@ toolkit::BlockPtr numbered_frame(int f, int width, int height) {
 }
 
 // All 256 colours distinct, so a colour names its index.
-cli::Rgb8Palette distinct_palette() {
-    cli::Rgb8Palette p{};
+cli::RgbPalette distinct_palette() {
+    cli::RgbPalette p{};
     for (int i = 0; i < 256; ++i) {
         p[3 * i] = std::uint8_t(i);
         p[3 * i + 1] = std::uint8_t(255 - i);

@@ -13,7 +13,7 @@ namespace {
 
 using cli::InputDepth;
 using cli::PaletteFormat;
-using cli::Rgb8Palette;
+using cli::RgbPalette;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -25,15 +25,15 @@ const PaletteFormat& format_named(std::string_view name) {
 }
 
 // Every 6-bit value in every component, as the 8-bit colours a 6-bit palette stands for.
-Rgb8Palette six_bit_colors() {
-    Rgb8Palette p{};
+RgbPalette six_bit_colors() {
+    RgbPalette p{};
     for (int i = 0; i < 768; ++i) p[i] = cli::widen_component(std::uint8_t((i * 37 + i / 3) % 64));
     return p;
 }
 
 // Arbitrary 8-bit colours, which every format but the VGA layout holds.
-Rgb8Palette eight_bit_colors() {
-    Rgb8Palette p{};
+RgbPalette eight_bit_colors() {
+    RgbPalette p{};
     for (int i = 0; i < 768; ++i) p[i] = std::uint8_t(i * 101 + 7);
     return p;
 }
@@ -59,7 +59,7 @@ TEST_P(RoundTrip, KeepsEveryColour) {
     const PaletteFormat& from = format_named(GetParam().from);
     const PaletteFormat& to = format_named(GetParam().to);
     const bool through_vga = from.name == "vga" || to.name == "vga";
-    const Rgb8Palette original = through_vga ? six_bit_colors() : eight_bit_colors();
+    const RgbPalette original = through_vga ? six_bit_colors() : eight_bit_colors();
     const cli::PaletteFile first = read_ok(from, from.write(original));
     const cli::PaletteFile second = read_ok(to, to.write(first.colors));
     EXPECT_EQ(second.colors, original);
@@ -134,7 +134,7 @@ TEST(PeerFiles, GimpPaletteAsDocumented) {
         "  0   0   0\tBlack\n255 255 255\tWhite paper\n 12  34  56\tUntitled\n\n7 8 9\n";
     const cli::PaletteFile file = read_ok(format_named("gpl"), bytes_of(gpl));
     EXPECT_EQ(file.count, 4);
-    const Rgb8Palette::value_type expected_start[] = {0, 0, 0, 255, 255, 255, 12, 34, 56, 7, 8, 9, 0, 0, 0};
+    const RgbPalette::value_type expected_start[] = {0, 0, 0, 255, 255, 255, 12, 34, 56, 7, 8, 9, 0, 0, 0};
     for (int i = 0; i < 15; ++i) EXPECT_EQ(file.colors[i], expected_start[i]) << i;
     for (int i = 12; i < 768; ++i) ASSERT_EQ(file.colors[i], 0) << "padding at " << i;
 }
@@ -170,7 +170,7 @@ TEST(PeerFiles, ActWithTrailerUsesItsCount) {
 }
 
 TEST(Writers, TextFormatsAsOtherProgramsExpect) {
-    Rgb8Palette p{};
+    RgbPalette p{};
     p[0] = 255;
     p[4] = 16;
     const Bytes jasc_bytes = format_named("jasc").write(p);
