@@ -57,6 +57,12 @@ void set_rgb(std::int16_t index, std::int16_t red, std::int16_t green, std::int1
     palette[at + 2] = clamp_component(blue);
 }
 
+void set_ui_greys(Palette& palette) {
+    set_rgb(253, 60, 60, 60, palette);
+    set_rgb(254, 45, 45, 45, palette);
+    set_rgb(255, 30, 30, 30, palette);
+}
+
 bool load_palette_file(const std::string& file_name, Palette& palette) {
     const auto bytes = read_file(file_name, max_palette_file_bytes);
     if (!bytes) return false;
