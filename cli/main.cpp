@@ -11,8 +11,13 @@
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/failure.h"
+#include "cli/font_command.h"
+#include "cli/gif_command.h"
+#include "cli/header_command.h"
 #include "cli/import_command.h"
 #include "cli/info_command.h"
+#include "cli/palette_command.h"
+#include "cli/remap_command.h"
 
 namespace {
 
@@ -35,6 +40,11 @@ int main(int argc, char** argv) {
     cli::add_convert_command(app);
     cli::add_export_command(app);
     cli::add_import_command(app);
+    cli::add_palette_command(app);
+    cli::add_gif_command(app);
+    cli::add_header_command(app);
+    cli::add_remap_command(app);
+    cli::add_font_command(app);
 
     try {
         app.parse(argc, argv);

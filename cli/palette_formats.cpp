@@ -3,12 +3,16 @@
 #include <array>
 #include <string>
 
+#include "cli/failure.h"
 #include "cli/files.h"
 #include "cli/palette_format_list.h"
 
 namespace cli {
 
 namespace {
+
+// Text palettes of 256 colours take a few kilobytes; anything far larger is no palette.
+constexpr std::size_t max_palette_file_bytes = 1 << 20;
 
 // JASC-PAL comes before the VGA layout: both use .pal, and a JASC file says so in its
 // first line.
@@ -44,6 +48,22 @@ const PaletteFormat* palette_format_for_output(std::string_view path, std::strin
     for (const PaletteFormat* format : table)
         if (format->extension == ext && (ext != ".pal" || format->name == pal_format)) return format;
     return nullptr;
+}
+
+PaletteFile read_palette_file(const std::string& path, InputDepth depth) {
+    const std::vector<std::uint8_t> bytes = read_input(path, max_palette_file_bytes);
+    const PaletteFormat* format = palette_format_for_input(path, bytes);
+    if (!format) fail(path, "not a palette file (.pal, .col, .gpl, .act, .hex)");
+    PaletteReadResult result = format->read(bytes, depth);
+    if (!result.palette) fail(path, "not a " + std::string(format->name) + " palette: " + result.error);
+    return *result.palette;
+}
+
+bool is_palette_file_name(const std::string& path) {
+    const std::string ext = canonical_extension(path);
+    for (const PaletteFormat* format : table)
+        if (format->extension == ext) return true;
+    return false;
 }
 
 }  // namespace cli

@@ -53,4 +53,11 @@ const PaletteFormat* palette_format_for_input(std::string_view path, std::span<c
 // "jasc"). None for an extension no palette format uses.
 const PaletteFormat* palette_format_for_output(std::string_view path, std::string_view pal_format);
 
+// Reads a file of one of these formats, chosen by its name and contents; a Failure naming
+// the file and the fault otherwise.
+PaletteFile read_palette_file(const std::string& path, InputDepth depth);
+
+// Whether the file name's extension is one of these formats'.
+bool is_palette_file_name(const std::string& path);
+
 }  // namespace cli
