@@ -58,7 +58,7 @@ protected:
 TEST_F(HandDrawnBdf, EveryGlyphDrawsItsBitsAtItsAdvanceInTheCell) {
     const cli::FontConversion c = cli::convert_bitmap_font(bytes_of(bdf_text(hand_)), {});
     ASSERT_TRUE(c.error.empty()) << c.error;
-    EXPECT_EQ(c.clipped_glyphs, 1);  // j pokes out on the left
+    EXPECT_EQ(c.clipped_glyphs, 1);  // J pokes out on the left
     const toolkit::Font font = font_of(c);
     for (const testing_support::HandGlyph& g : hand_.glyphs) {
         const Drawn d = draw(font, g.code);
@@ -84,13 +84,13 @@ TEST_F(HandDrawnBdf, MissingAndOutOfRangeCodesAreBlankAtTheDefaultWidth) {
 }
 
 TEST_F(HandDrawnBdf, OnlyTheRangeIsConverted) {
-    const cli::FontConversion c = cli::convert_bitmap_font(bytes_of(bdf_text(hand_)), {65, 77, std::nullopt});
+    const cli::FontConversion c = cli::convert_bitmap_font(bytes_of(bdf_text(hand_)), {65, 80, std::nullopt});
     ASSERT_TRUE(c.error.empty()) << c.error;
     const toolkit::Font font = font_of(c);
     EXPECT_EQ(draw(font, 'A').advance, 6);
     EXPECT_EQ(draw(font, 'M').advance, 11);
-    EXPECT_TRUE(draw(font, 'g').pixels.empty());
-    EXPECT_EQ(draw(font, 'g').advance, hand_.average_width);
+    EXPECT_TRUE(draw(font, 'Q').pixels.empty());
+    EXPECT_EQ(draw(font, 'Q').advance, hand_.average_width);
 }
 
 struct Refusal {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/editor_run.h"
+#include "tests/support/hand_drawn_bdf.h"
 #include "tests/support/test_platform.h"
 #include "toolkit/text.h"
 #include "toolkit/video.h"
@@ -119,6 +121,8 @@ class Typing : public ::testing::TestWithParam<TypingCase> {};
 
 TEST_P(Typing, TextLandsInThePicture) {
     const TypingCase& c = GetParam();
+    // The fonts converted from Debian's packages are left out when a package is missing.
+    if (*c.font && !fs::exists(shipped(c.font))) GTEST_SKIP() << c.font << " was not built";
     EditorRun run;
     string body = open_menu;
     if (*c.font) {
@@ -154,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"SansLetters", "sans.zft", "type ab\n", {{100, 50, "AB"}}},
         TypingCase{"SansBackspace", "sans.zft", "type awm\nkey Backspace\n", {{100, 50, "AW"}}},
         TypingCase{"SansEnter", "sans.zft", "type a\nkey Enter\ntype b\n", {{100, 50, "A"}, {100, 60, "B"}}},
-        TypingCase{"LargeLetters", "large.zft", "type ab\nkey Enter\ntype c\n", {{100, 50, "AB"}, {100, 70, "C"}}}),
+        TypingCase{"LargeLetters", "large.zft", "type ab\nkey Enter\ntype c\n", {{100, 50, "AB"}, {100, 70, "C"}}},
+        // Fonts converted at build time by brimlo-tool from xfonts-base and xfonts-75dpi.
+        TypingCase{"Fixed13Letters", "fixed13.zft", "type ab\nkey Enter\ntype c{\n", {{100, 50, "AB"}, {100, 63, "C{"}}},
+        TypingCase{"Helv10Backspace", "helv10.zft", "type wim\nkey Backspace\nkey Enter\ntype q\n",
+                   {{100, 50, "WI"}, {100, 62, "Q"}}}),
     [](const auto& info) { return string(info.param.name); });
 
 TEST(TextMenu, TypesInTheLeftColour) {
@@ -250,6 +258,35 @@ INSTANTIATE_TEST_SUITE_P(TextMenu, RefusedFont,
                                            RefusedFontCase{"NoGlyphs", std::vector<char>(300, 0)},
                                            RefusedFontCase{"TooShortForATable", {'a', 'b', 'c'}}),
                          [](const auto& info) { return string(info.param.name); });
+
+// A BDF font drawn by hand, converted by brimlo-tool, draws exactly its own bits: every
+// glyph at its advance, placed by its offsets in the cell; a code it lacks is a blank of
+// its average width.
+TEST(TextMenu, BdfConvertedByBrimloToolDrawsItsOwnBits) {
+    EditorRun run;
+    const testing_support::HandFont hand = testing_support::hand_font();
+    std::ofstream(run.file("hand.bdf")) << testing_support::bdf_text(hand);
+    const string convert = string(BRIMLO_TOOL_BINARY) + " font " + run.file("hand.bdf").string() + " " +
+                           run.file("hand.zft").string();
+    ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
+    const string typed = "AQ.MJ B";
+    const RunResult r = run.run(session(open_menu + load_font("hand.zft") + type_at(100, 50, "type " + typed + "\n") +
+                                        exit_button + snapshot_picture("picture.png")));
+    ASSERT_EQ(r.status, 0) << r.error;
+
+    std::vector<std::uint8_t> expected(toolkit::screen_bytes, 0);
+    int x = 100;
+    for (char c : typed) {
+        int advance = hand.average_width;
+        for (const testing_support::HandGlyph& g : hand.glyphs) {
+            if (g.code != c) continue;
+            advance = g.advance;
+            for (const auto& [cx, cy] : testing_support::cell_pixels(hand, g)) expected[std::size_t((50 + cy) * 320 + x + cx)] = 1;
+        }
+        x += advance;
+    }
+    expect_picture(run.snapshot("picture.png"), expected);
+}
 
 // --- Presses that act once -----------------------------------------------------------------
 

@@ -24,15 +24,16 @@ struct HandFont {
 };
 
 // A capital, a descender, a glyph offset to the right, one wider than a byte and one that
-// pokes out of its cell on the left; a space without pixels.
+// pokes out of its cell on the left; a space without pixels. All are capitals or
+// punctuation, which the text menu types as they are.
 inline HandFont hand_font() {
     HandFont f;
     f.glyphs = {
         {'A', 6, 0, 0, {"..#..", ".#.#.", "#...#", "#####", "#...#", "#...#", "#...#"}},
-        {'g', 5, 0, -2, {".###", "#..#", "#..#", ".###", "...#", "###."}},
+        {'Q', 5, 0, -2, {".###", "#..#", "#..#", ".###", "...#", "###."}},
         {'.', 3, 1, 0, {"#"}},
         {'M', 11, 0, 0, {"#........#", "##......##", "#.#....#.#", "#..#..#..#", "#...##...#", "#........#", "#........#"}},
-        {'j', 3, -1, -2, {"..#", "...", "..#", "..#", "..#", "#.#", ".#."}},
+        {'J', 3, -1, -2, {"..#", "...", "..#", "..#", "..#", "#.#", ".#."}},
         {' ', 4, 0, 0, {}},
     };
     return f;
