@@ -6,6 +6,7 @@
 
 #include "cli/failure.h"
 #include "cli/files.h"
+#include "cli/palette_formats.h"
 #include "cli/pictures.h"
 #include "cli/png_file.h"
 
@@ -39,6 +40,14 @@ Json png_info(const std::string& path) {
     return info;
 }
 
+// The VGA layout's components may be 6 or 8 bits; which of them it was read as is told.
+Json palette_file_info(const std::string& path) {
+    const PaletteFile file = read_palette_file(path, InputDepth::detect);
+    Json info = {{"palette", true}, {"paletteEntries", file.count}, {"paletteFormat", file.format}};
+    if (file.format == "vga") info["componentBits"] = file.depth;
+    return info;
+}
+
 Json picture_info(const std::string& path) {
     const Picture picture = read_picture(path);
     return {{"width", picture.block->width()},
@@ -54,10 +63,7 @@ Json describe(const std::string& path) {
     switch (kind) {
     case FileKind::bank: details = bank_info(path); break;
     case FileKind::png: details = png_info(path); break;
-    case FileKind::palette:
-        read_palette_of(path);
-        details = {{"palette", true}, {"paletteEntries", 256}};
-        break;
+    case FileKind::palette: details = palette_file_info(path); break;
     default: details = picture_info(path); break;
     }
     info.update(details);
@@ -66,6 +72,11 @@ Json describe(const std::string& path) {
 
 void print_text(const Json& info) {
     std::cout << info["file"].get<std::string>() << ": " << info["format"].get<std::string>();
+    if (info.contains("paletteFormat")) {
+        std::cout << " (" << info["paletteFormat"].get<std::string>();
+        if (info.contains("componentBits")) std::cout << ", read as " << info["componentBits"] << "-bit";
+        std::cout << ")";
+    }
     if (info.contains("width")) std::cout << ", " << info["width"] << " x " << info["height"];
     if (info.contains("paletteEntries")) {
         std::cout << ", palette of " << info["paletteEntries"] << " colours";

@@ -56,6 +56,7 @@ PaletteFile read_palette_file(const std::string& path, InputDepth depth) {
     if (!format) fail(path, "not a palette file (.pal, .col, .gpl, .act, .hex)");
     PaletteReadResult result = format->read(bytes, depth);
     if (!result.palette) fail(path, "not a " + std::string(format->name) + " palette: " + result.error);
+    result.palette->format = format->name;
     return *result.palette;
 }
 

@@ -20,6 +20,7 @@ struct PaletteFile {
     RgbPalette colors{};
     int count = 0;  // the colours the file held
     int depth = 8;  // 6 when the file held 6-bit components, scaled up in `colors`
+    std::string_view format;  // the name of the format that read it
 };
 
 // What a reader makes of a file: the palette, or the reason it is not one.

@@ -6,6 +6,7 @@
 #include "cli/default_palette.h"
 #include "cli/failure.h"
 #include "cli/files.h"
+#include "cli/palette_formats.h"
 #include "cli/png_file.h"
 #include "cli/png_indices.h"
 #include "formats/blk_pak.h"
@@ -28,9 +29,10 @@ constexpr std::array kinds{
     KindEntry{FileKind::pak, ".pak", "PAK"},          KindEntry{FileKind::pcx, ".pcx", "PCX"},
     KindEntry{FileKind::cel, ".cel", "CEL"},          KindEntry{FileKind::gif, ".gif", "GIF"},
     KindEntry{FileKind::png, ".png", "PNG"},          KindEntry{FileKind::palette, ".pal", "palette file"},
+    KindEntry{FileKind::palette, ".col", "palette file"}, KindEntry{FileKind::palette, ".gpl", "palette file"},
+    KindEntry{FileKind::palette, ".act", "palette file"}, KindEntry{FileKind::palette, ".hex", "palette file"},
 };
 
-constexpr std::size_t palette_file_bytes = 768;
 // A stop code for the GIF walker once the first image is in.
 constexpr int gif_first_image_done = 100;
 
@@ -114,7 +116,7 @@ std::string_view kind_name(FileKind kind) {
 
 FileKind known_kind_of(const std::string& path) {
     if (const auto kind = kind_of(path)) return *kind;
-    fail(path, "unknown kind of file (known: .spr .blk .pak .pcx .cel .gif .png .pal)");
+    fail(path, "unknown kind of file (known: .spr .blk .pak .pcx .cel .gif .png .pal .col .gpl .act .hex)");
 }
 
 Picture read_picture(const std::string& path) {
@@ -179,13 +181,7 @@ void write_bank(const std::string& path, const formats::SpriteBank& bank) {
 
 RgbPalette read_palette_of(const std::string& path) {
     switch (known_kind_of(path)) {
-    case FileKind::palette: {
-        const std::vector<std::uint8_t> bytes = read_input(path, std::size_t{1} << 20);
-        if (bytes.size() < palette_file_bytes) fail(path, "too short for a palette (768 bytes)");
-        toolkit::Palette six_bit{};
-        std::memcpy(six_bit.data(), bytes.data(), six_bit.size());
-        return widen_palette(six_bit);
-    }
+    case FileKind::palette: return read_palette_file(path, InputDepth::detect).colors;
     case FileKind::bank: return widen_palette(read_bank(path)->palette);
     case FileKind::png: {
         // A sheet may be far larger than any one picture; only its palette is wanted.

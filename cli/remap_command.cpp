@@ -5,7 +5,6 @@
 
 #include "cli/failure.h"
 #include "cli/files.h"
-#include "cli/palette_formats.h"
 #include "cli/pictures.h"
 #include "toolkit/remap.h"
 
@@ -20,11 +19,6 @@ struct RemapOptions {
     bool keep_interface_colors = false;
 };
 
-RgbPalette palette_colors(const std::string& path) {
-    if (is_palette_file_name(path)) return read_palette_file(path, InputDepth::detect).colors;
-    return read_palette_of(path);
-}
-
 void run_remap(const RemapOptions& options) {
     if (!options.output.empty()) {
         const std::string inputs[] = {options.bank, options.palette};
@@ -32,7 +26,7 @@ void run_remap(const RemapOptions& options) {
     }
     const auto bank = read_bank(options.bank);
     // The bank holds the VGA's 6 bits, so the new colours are matched as the bank will keep them.
-    toolkit::Palette target = narrow_palette(palette_colors(options.palette));
+    toolkit::Palette target = narrow_palette(read_palette_of(options.palette));
     if (options.keep_interface_colors) toolkit::set_ui_greys(target);
     for (toolkit::BlockPtr& sprite : bank->sprites)
         if (sprite) toolkit::remap_block(bank->palette, sprite.get(), target);

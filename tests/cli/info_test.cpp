@@ -70,7 +70,7 @@ TEST(Info, UnreadableFilesFailTheRunButNotTheOthers) {
     EXPECT_EQ(r.error,
               "brimlo-tool: missing.cel: no such file\n"
               "brimlo-tool: junk.pcx: damaged: cut short before anything usable\n"
-              "brimlo-tool: notes.txt: unknown kind of file (known: .spr .blk .pak .pcx .cel .gif .png .pal)\n");
+              "brimlo-tool: notes.txt: unknown kind of file (known: .spr .blk .pak .pcx .cel .gif .png .pal .col .gpl .act .hex)\n");
 }
 
 TEST(CommandLine, UnreadableCommandLinesExitTwoWithUsage) {

@@ -71,6 +71,21 @@ TEST(PaletteCommand, EightBitPalKeepsItsBytesAndSixBitIsScaled) {
     EXPECT_EQ(refused.error, "brimlo-tool: eight.pal: not a vga palette: byte 13 is 65, too large for a 6-bit palette\n");
 }
 
+TEST(PaletteCommand, InfoSaysHowAPalWasRead) {
+    ToolRun tool;
+    cli_test::write_bytes(tool.file("six.pal"), six_bit_pal());
+    cli_test::write_bytes(tool.file("eight.pal"), Bytes(768, 200));
+    cli_test::write_bytes(tool.file("jasc.pal"), text_of("JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n"));
+    const auto r = tool.run({"info", "six.pal", "eight.pal", "jasc.pal"});
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.out,
+              "six.pal: palette file (vga, read as 6-bit), palette of 256 colours\n"
+              "eight.pal: palette file (vga, read as 8-bit), palette of 256 colours\n"
+              "jasc.pal: palette file (jasc), palette of 2 colours\n");
+    const auto json = tool.run({"info", "--json", "eight.pal"});
+    EXPECT_NE(json.out.find("\"componentBits\": 8"), std::string::npos) << json.out;
+}
+
 TEST(PaletteCommand, PaletteOfABankAndOfPictures) {
     ToolRun tool;
     auto table = std::make_unique<formats::SpriteTable>();
