@@ -8,7 +8,8 @@ jobs=$(nproc)
 
 ./tools/install_deps.sh cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
     libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev \
-    libgif-dev giflib-tools imagemagick netpbm python3 python3-pil xvfb xauth \
+    libgif-dev libfreetype-dev giflib-tools imagemagick netpbm python3 python3-pil xvfb xauth \
+    nasm fonts-dejavu-core fonts-terminus-otb xfonts-base xfonts-75dpi \
     desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db dpkg-dev lintian
 
 run_suite() {
