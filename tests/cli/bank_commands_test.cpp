@@ -1,7 +1,6 @@
 // The commands over a whole bank: `gif` (frames of the chosen slots as giflib reads them),
 // `header` (C built and run, NASM assembled, straight from the tool) and `remap` (pixel for
 // pixel as a nearest-colour oracle finds them, ties included).
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "cli/colour.h"
+#include "tests/cli/gif_reading.h"
 #include "tests/cli/tool_run.h"
 
 namespace {
@@ -39,44 +39,6 @@ formats::SpriteBank read_bank(const std::string& path) {
 
 // --- gif ---------------------------------------------------------------------------------
 
-struct GifFrames {
-    int width = 0;
-    int height = 0;
-    Bytes palette;
-    std::vector<Bytes> frames;
-    std::vector<GraphicsControlBlock> controls;
-};
-
-GifFrames read_gif(const std::string& path) {
-    GifFrames out;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif) return out;
-    if (DGifSlurp(gif) == GIF_OK) {
-        out.width = gif->SWidth;
-        out.height = gif->SHeight;
-        for (int i = 0; gif->SColorMap && i < gif->SColorMap->ColorCount; ++i)
-            out.palette.insert(out.palette.end(), {gif->SColorMap->Colors[i].Red, gif->SColorMap->Colors[i].Green,
-                                                   gif->SColorMap->Colors[i].Blue});
-        for (int f = 0; f < gif->ImageCount; ++f) {
-            const SavedImage& image = gif->SavedImages[f];
-            out.frames.emplace_back(image.RasterBits, image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
-            GraphicsControlBlock control{};
-            DGifSavedExtensionToGCB(gif, f, &control);
-            out.controls.push_back(control);
-        }
-    }
-    DGifCloseFile(gif, &error);
-    return out;
-}
-
-Bytes canvas_of(const toolkit::Block& b, int width, int height, std::uint8_t fill) {
-    Bytes canvas(std::size_t(width * height), fill);
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) canvas[std::size_t(y * width + x)] = b.pixels()[y * b.width() + x];
-    return canvas;
-}
-
 TEST(GifCommand, UsedSlotsOfTheRangeOnTheLargestCanvas) {
     ToolRun tool;
     const auto bank = small_bank();
@@ -84,14 +46,14 @@ TEST(GifCommand, UsedSlotsOfTheRangeOnTheLargestCanvas) {
     const auto r = tool.run({"gif", "bank.spr", "anim.gif", "--slots", "2-6", "--duration", "70", "--loop", "2",
                              "--transparent-index", "9"});
     ASSERT_EQ(r.status, 0) << r.error;
-    const GifFrames gif = read_gif(tool.file("anim.gif"));
+    const cli_test::GifFrames gif = cli_test::read_gif(tool.file("anim.gif"));
     EXPECT_EQ(gif.width, 7);
     EXPECT_EQ(gif.height, 5);
     const cli::RgbPalette wide = cli::widen_palette(bank->palette);
     EXPECT_EQ(gif.palette, Bytes(wide.begin(), wide.end()));
     ASSERT_EQ(gif.frames.size(), 2u);
-    EXPECT_EQ(gif.frames[0], canvas_of(*bank->sprites[2], 7, 5, 9));
-    EXPECT_EQ(gif.frames[1], canvas_of(*bank->sprites[5], 7, 5, 9));
+    EXPECT_EQ(gif.frames[0], cli_test::canvas_of(*bank->sprites[2], 7, 5, 9));
+    EXPECT_EQ(gif.frames[1], cli_test::canvas_of(*bank->sprites[5], 7, 5, 9));
     for (const GraphicsControlBlock& c : gif.controls) {
         EXPECT_EQ(c.DelayTime, 7);
         EXPECT_EQ(c.TransparentColor, 9);
@@ -103,9 +65,9 @@ TEST(GifCommand, DefaultsToEveryUsedSlotAndIndexZero) {
     const auto bank = small_bank();
     write_bank(tool, "bank.spr", *bank);
     ASSERT_EQ(tool.run({"gif", "bank.spr", "anim.gif"}).status, 0);
-    const GifFrames gif = read_gif(tool.file("anim.gif"));
+    const cli_test::GifFrames gif = cli_test::read_gif(tool.file("anim.gif"));
     ASSERT_EQ(gif.frames.size(), 3u);
-    EXPECT_EQ(gif.frames[2], canvas_of(*bank->sprites[9], 7, 5, 0));
+    EXPECT_EQ(gif.frames[2], cli_test::canvas_of(*bank->sprites[9], 7, 5, 0));
     EXPECT_EQ(gif.controls[0].DelayTime, 10);
     EXPECT_EQ(gif.controls[0].TransparentColor, NO_TRANSPARENT_COLOR);
 }
@@ -221,11 +183,17 @@ void expect_remapped(const formats::SpriteBank& before, const formats::SpriteBan
     }
 }
 
-TEST(RemapCommand, MatchesTheNearestColourOracleAndLeavesTheInputWithOut) {
-    ToolRun tool;
-    const RemapFixture f = remap_fixture();
+// bank.spr and target.gpl in the tool's folder.
+RemapFixture written_remap_fixture(const ToolRun& tool) {
+    RemapFixture f = remap_fixture();
     write_bank(tool, "bank.spr", *f.bank);
     cli_test::write_bytes(tool.file("target.gpl"), Bytes(f.gpl.begin(), f.gpl.end()));
+    return f;
+}
+
+TEST(RemapCommand, MatchesTheNearestColourOracleAndLeavesTheInputWithOut) {
+    ToolRun tool;
+    const RemapFixture f = written_remap_fixture(tool);
     const Bytes original = cli_test::read_bytes(tool.file("bank.spr"));
     const auto r = tool.run({"remap", "bank.spr", "--palette", "target.gpl", "--out", "new.spr"});
     ASSERT_EQ(r.status, 0) << r.error;
@@ -235,9 +203,7 @@ TEST(RemapCommand, MatchesTheNearestColourOracleAndLeavesTheInputWithOut) {
 
 TEST(RemapCommand, WithoutOutReplacesTheBankAndKeepsInterfaceGreysWhenAsked) {
     ToolRun tool;
-    const RemapFixture f = remap_fixture();
-    write_bank(tool, "bank.spr", *f.bank);
-    cli_test::write_bytes(tool.file("target.gpl"), Bytes(f.gpl.begin(), f.gpl.end()));
+    const RemapFixture f = written_remap_fixture(tool);
     ASSERT_EQ(tool.run({"remap", "bank.spr", "--palette", "target.gpl", "--keep-interface-colors"}).status, 0);
     toolkit::Palette target = f.target;
     toolkit::set_ui_greys(target);
@@ -247,9 +213,7 @@ TEST(RemapCommand, WithoutOutReplacesTheBankAndKeepsInterfaceGreysWhenAsked) {
 
 TEST(RemapCommand, RefusesAnOutputThatIsAnInput) {
     ToolRun tool;
-    const RemapFixture f = remap_fixture();
-    write_bank(tool, "bank.spr", *f.bank);
-    cli_test::write_bytes(tool.file("target.gpl"), Bytes(f.gpl.begin(), f.gpl.end()));
+    written_remap_fixture(tool);
     const Bytes original = cli_test::read_bytes(tool.file("bank.spr"));
     for (const char* out : {"bank.spr", "target.gpl"}) {
         const auto r = tool.run({"remap", "bank.spr", "--palette", "target.gpl", "--out", out});

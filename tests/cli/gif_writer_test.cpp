@@ -2,7 +2,6 @@
 // delays, loop count, the exact palette and every pixel's index.
 #include "cli/gif_writer.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/gif_reading.h"
 #include "tests/interop/peer_tools.h"
 
 namespace {
@@ -38,14 +38,6 @@ cli::RgbPalette distinct_palette() {
         p[3 * i + 2] = std::uint8_t(i * 7);
     }
     return p;
-}
-
-// The canvas a frame should fill: the frame at the top left, `fill` elsewhere.
-Bytes expected_canvas(const toolkit::Block& frame, int width, int height, std::uint8_t fill) {
-    Bytes canvas(std::size_t(width * height), fill);
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) canvas[std::size_t(y * width + x)] = frame.pixels()[y * frame.width() + x];
-    return canvas;
 }
 
 class GifWriter : public ::testing::Test {
@@ -83,46 +75,18 @@ protected:
 
 TEST_F(GifWriter, GiflibReadsFramesControlsAndLoop) {
     animation_.transparent_index = 200;
-    const std::string path = write();
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    ASSERT_NE(gif, nullptr);
-    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth, 5);
-    EXPECT_EQ(gif->SHeight, 7);
-    ASSERT_NE(gif->SColorMap, nullptr);
-    ASSERT_EQ(gif->SColorMap->ColorCount, 256);
-    for (int i = 0; i < 256; ++i) {
-        const GifColorType c = gif->SColorMap->Colors[i];
-        EXPECT_EQ((Bytes{c.Red, c.Green, c.Blue}), (Bytes{animation_.palette.begin() + 3 * i, animation_.palette.begin() + 3 * i + 3}));
+    const cli_test::GifFrames gif = cli_test::read_gif(write());
+    EXPECT_EQ(gif.width, 5);
+    EXPECT_EQ(gif.height, 7);
+    EXPECT_EQ(gif.palette, Bytes(animation_.palette.begin(), animation_.palette.end()));
+    EXPECT_EQ(gif.loop_count, 3);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    for (std::size_t f = 0; f < 3; ++f) {
+        EXPECT_FALSE(gif.local_tables[f]);
+        EXPECT_EQ(gif.frames[f], cli_test::canvas_of(*frames_[f], 5, 7, 200)) << f;
+        EXPECT_EQ(gif.controls[f].DelayTime, 12);
+        EXPECT_EQ(gif.controls[f].TransparentColor, 200);
     }
-    ASSERT_EQ(gif->ImageCount, 3);
-    for (int f = 0; f < 3; ++f) {
-        const SavedImage& image = gif->SavedImages[f];
-        EXPECT_EQ(image.ImageDesc.Width, 5);
-        EXPECT_EQ(image.ImageDesc.Height, 7);
-        EXPECT_EQ(image.ImageDesc.ColorMap, nullptr);
-        EXPECT_EQ(Bytes(image.RasterBits, image.RasterBits + 35), expected_canvas(*frames_[f], 5, 7, 200)) << f;
-        GraphicsControlBlock control{};
-        ASSERT_EQ(DGifSavedExtensionToGCB(gif, f, &control), GIF_OK);
-        EXPECT_EQ(control.DelayTime, 12);
-        EXPECT_EQ(control.TransparentColor, 200);
-    }
-    // The loop count rides on the first frame.
-    const SavedImage& first = gif->SavedImages[0];
-    bool found_loop = false;
-    for (int e = 0; e + 1 < first.ExtensionBlockCount; ++e) {
-        const ExtensionBlock& block = first.ExtensionBlocks[e];
-        if (block.Function != APPLICATION_EXT_FUNC_CODE || block.ByteCount != 11) continue;
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(block.Bytes), 11), "NETSCAPE2.0");
-        const ExtensionBlock& data = first.ExtensionBlocks[e + 1];
-        ASSERT_EQ(data.ByteCount, 3);
-        EXPECT_EQ(data.Bytes[0], 1);
-        EXPECT_EQ(data.Bytes[1] | data.Bytes[2] << 8, 3);
-        found_loop = true;
-    }
-    EXPECT_TRUE(found_loop);
-    DGifCloseFile(gif, &error);
 }
 
 TEST_F(GifWriter, PilSeesFramesDurationsLoopPaletteAndIndices) {
@@ -159,7 +123,7 @@ TEST_F(GifWriter, PilSeesFramesDurationsLoopPaletteAndIndices) {
         EXPECT_EQ(transparency, 250);
         Bytes pixels;
         for (std::size_t i = 0; i + 1 < hex.size(); i += 2) pixels.push_back(std::uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        EXPECT_EQ(pixels, expected_canvas(*frames_[f], 5, 7, 250)) << "frame " << f;
+        EXPECT_EQ(pixels, cli_test::canvas_of(*frames_[f], 5, 7, 250)) << "frame " << f;
     }
 }
 
@@ -173,7 +137,7 @@ TEST_F(GifWriter, ImageMagickSeesFramesDelaysLoopAndColours) {
         const std::string raw = dir_.file("frame.rgb");
         ASSERT_TRUE(peer_tools::run(std::string(convert) + " '" + path + "[" + std::to_string(f) + "]' -depth 8 rgb:" + raw));
         const Bytes rgb = peer_tools::read_bytes(raw);
-        const Bytes canvas = expected_canvas(*frames_[f], 5, 7, 0);
+        const Bytes canvas = cli_test::canvas_of(*frames_[f], 5, 7, 0);
         ASSERT_EQ(rgb.size(), canvas.size() * 3);
         for (std::size_t i = 0; i < canvas.size(); ++i)
             ASSERT_EQ((Bytes{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}),
