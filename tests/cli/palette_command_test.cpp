@@ -99,7 +99,7 @@ TEST(PaletteCommand, PaletteOfABankAndOfPictures) {
     for (int i = 0; i < 768; ++i) rgb[i] = std::uint8_t(255 - i % 251);
     const auto picture = cli_test::patterned_block(4, 3, 2);
     cli_test::write_bytes(tool.file("pic.pcx"), formats::encode_pcx_rgb(*picture, rgb, formats::default_pcx_header()));
-    cli_test::write_bytes(tool.file("pic.png"), cli::encode_indexed_png(4, 3, picture->pixel_span(), rgb));
+    cli_test::write_bytes(tool.file("pic.png"), cli::encode_indexed_png(cli::indexed_png_of(*picture, rgb)));
     for (const char* input : {"pic.pcx", "pic.png"}) {
         ASSERT_EQ(tool.run({"palette", input, "out.act"}).status, 0) << input;
         EXPECT_EQ(cli_test::read_bytes(tool.file("out.act")), Bytes(rgb.begin(), rgb.end())) << input;
