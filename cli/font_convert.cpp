@@ -78,6 +78,8 @@ bool bitmap_pixel_set(const FT_Bitmap& bitmap, const unsigned char* row, unsigne
 // every set pixel landed inside the cell.
 bool draw_bitmap(const FT_GlyphSlot slot, const Cell& cell, toolkit::GlyphBitmap& glyph) {
     const FT_Bitmap& bitmap = slot->bitmap;
+    // A damaged font can give a bitmap of some size without its pixels.
+    if (!bitmap.buffer) return true;
     // A negative pitch means the rows lie bottom up from the buffer's start.
     const unsigned char* row = bitmap.buffer;
     if (bitmap.pitch < 0 && bitmap.rows > 0) row -= std::ptrdiff_t(bitmap.pitch) * (bitmap.rows - 1);
@@ -85,10 +87,14 @@ bool draw_bitmap(const FT_GlyphSlot slot, const Cell& cell, toolkit::GlyphBitmap
     for (unsigned y = 0; y < bitmap.rows; ++y, row += bitmap.pitch) {
         for (unsigned x = 0; x < bitmap.width; ++x) {
             if (!bitmap_pixel_set(bitmap, row, x)) continue;
-            const int cell_x = slot->bitmap_left + int(x);
-            const int cell_y = cell.ascent - slot->bitmap_top + int(y);
-            if (cell_x < 0 || cell_y < 0 || cell_x >= glyph.width || cell_y >= glyph.height) inside = false;
-            glyph.set_pixel(cell_x, cell_y);
+            // In 64 bits: a damaged font's offsets may lie anywhere in the int range.
+            const long long cell_x = static_cast<long long>(slot->bitmap_left) + x;
+            const long long cell_y = static_cast<long long>(cell.ascent) - slot->bitmap_top + y;
+            if (cell_x < 0 || cell_y < 0 || cell_x >= glyph.width || cell_y >= glyph.height) {
+                inside = false;
+                continue;
+            }
+            glyph.set_pixel(int(cell_x), int(cell_y));
         }
     }
     return inside;
