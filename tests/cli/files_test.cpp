@@ -32,7 +32,7 @@ TEST(Files, AnOutputOntoAWriteProtectedFileFailsAndKeepsIt) {
     const std::string target = tool.file("keep.spr");
     cli_test::write_bytes(target, {'o', 'l', 'd'});
     chmod(target.c_str(), 0444);
-    if (geteuid() == 0) ASSERT_EQ(chown(tool.dir().c_str(), 65534, 65534), 0);
+    if (geteuid() == 0) { ASSERT_EQ(chown(tool.dir().c_str(), 65534, 65534), 0); }
     int message[2];
     ASSERT_EQ(pipe(message), 0);
     const pid_t child = fork();

@@ -83,7 +83,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         // The ordinary user of as_ordinary_user may create files here.
-        if (geteuid() == 0) ASSERT_EQ(chown(dir_.c_str(), nobody, nobody), 0);
+        if (geteuid() == 0) { ASSERT_EQ(chown(dir_.c_str(), nobody, nobody), 0); }
         previous_umask_ = umask(022);
     }
     void TearDown() override {
@@ -194,7 +194,7 @@ TEST_F(FileIo, OpeningFindsARegularFileWhoseNameDiffersOnlyInCase) {
         SCOPED_TRACE(c.name);
         const auto read = toolkit::read_file(at(c.name).string(), 100);
         ASSERT_EQ(read.has_value(), c.read.has_value());
-        if (read) EXPECT_EQ(*read, bytes_of(*c.read));
+        if (read) { EXPECT_EQ(*read, bytes_of(*c.read)); }
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F(FileIo, ASignalDuringASaveEndsTheProcessOnlyOnceTheSaveIsDone) {
 
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
         EXPECT_EQ(contents(at("bank.spr")), large);
-        if (hard_linked) EXPECT_EQ(contents(at("also.spr")), large);
+        if (hard_linked) { EXPECT_EQ(contents(at("also.spr")), large); }
         EXPECT_EQ(names_in(dir_), before);
         fs::remove(at("bank.spr"));
         fs::remove(at("also.spr"));
